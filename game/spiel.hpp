@@ -1,0 +1,15 @@
+#pragma once
+
+#include "game/spielzustand.hpp"
+#include "platform/machine.hpp"
+
+namespace keluma {
+
+// A game on its machine: what every procedure of the game works on.
+struct Spiel {
+    explicit Spiel(Machine& machine) : m(machine) {}
+    Machine& m;
+    Spielzustand z;
+};
+
+}  // namespace keluma

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/time.hpp"
+
+namespace keluma {
+
+struct Machine;
+
+// The one seam between the machine and the world outside: a real window or
+// a test script. Everything that lets time pass goes through here.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Called once by the machine that the backend serves: keys go into its
+    // keyboard, its screen is shown, its console writes reach the terminal.
+    virtual void attach(Machine& machine) = 0;
+
+    // Whether a graphics display exists at all.
+    virtual bool has_display() const = 0;
+
+    // Time since the backend started, and the time of day at its start.
+    virtual Micros now() const = 0;
+    virtual Micros start_time_of_day() const = 0;
+
+    // Handles input that has arrived by now, without waiting.
+    virtual void pump() = 0;
+    // Lets time pass until `t`; input arriving meanwhile is typed, a changed
+    // screen is shown.
+    virtual void wait_until(Micros t) = 0;
+    // A poll found nothing to do: let one short slice of time pass.
+    virtual void idle() = 0;
+    // The game blocks on the keyboard and the buffer is empty: wait for input.
+    virtual void wait_for_input() = 0;
+
+    // The loudspeaker changes to `hz` (0: silent) at time `at`.
+    virtual void tone_change(Micros at, int hz) = 0;
+};
+
+}  // namespace keluma

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/backend.hpp"
+#include "platform/time.hpp"
+
+namespace keluma {
+
+// PIT rate of the PC's system timer: 1193182 Hz / 65536 = 18.2065 ticks/s.
+constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
+
+// The machine's clock: all waiting and all reading of time goes through here.
+class Clock {
+public:
+    explicit Clock(Backend& backend) : backend_(backend) {}
+
+    Micros now() const { return backend_.now(); }
+
+    // Waits `ms` milliseconds; nothing else of the game runs meanwhile.
+    void DELAY(unsigned ms);
+
+    // Low 16 bits of the timer ticks since midnight; wraps at 65536.
+    std::uint16_t ticks() const;
+
+    TimeOfDay time_of_day() const;
+
+private:
+    Backend& backend_;
+};
+
+// Ticks since midnight for a time of day in microseconds.
+std::uint32_t ticks_since_midnight(Micros time_of_day);
+
+// True when `ticks` is later than `deadline`: their difference, taken as a
+// signed 16-bit number, is positive.
+bool tick_passed(std::uint16_t ticks, std::uint16_t deadline);
+
+}  // namespace keluma

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace keluma {
+
+class Terminal;
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 350;
+
+// Card numbers of DETECTGRAPH and the library's result codes.
+enum GraphicsDriver : int { DETECT = 0, EGA = 3, EGA64 = 4, VGA = 9 };
+constexpr int EGAHI = 1;
+constexpr int grOk = 0;
+constexpr int grNoInitGraph = -1;
+constexpr int grNotDetected = -2;
+
+enum PutMode : int { NORMALPUT = 0, XORPUT = 1 };
+constexpr int DEFAULTFONT = 0;
+constexpr int SCRIPT_FONT = 5;
+constexpr int HORIZDIR = 0;
+constexpr int SOLIDFILL = 1;
+constexpr bool CLIPON = true;
+constexpr bool CLIPOFF = false;
+
+// EGA colour values (bits 5..0: r g b R G B) of the default palette.
+constexpr std::array<std::uint8_t, 16> DEFAULT_PALETTE = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                          56, 57, 58, 59, 60, 61, 62, 63};
+
+struct Rgb {
+    std::uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+// An EGA colour value 0..63 as 8-bit RGB (each 2-bit level 0x00/0x55/0xAA/0xFF).
+Rgb ega_to_rgb(std::uint8_t value);
+
+struct ViewPortType {
+    int x1 = 0, y1 = 0, x2 = SCREEN_WIDTH - 1, y2 = SCREEN_HEIGHT - 1;
+    bool clip = true;
+};
+
+// 640 x 350 colour numbers 0..15, row by row.
+using Framebuffer = std::array<std::uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT>;
+
+// The graphics library: an EGA 640 x 350 screen with sixteen colours.
+//
+// Images are in the EGA plane layout: a 16-bit width - 1, a 16-bit height - 1
+// (both little-endian), then for each row the four bit planes (bit 0 of the
+// colour number first), each plane (width + 7) / 8 bytes with the leftmost
+// pixel in the top bit.
+class Graphics {
+public:
+    // `display_present`: whether DETECTGRAPH finds graphics hardware.
+    Graphics(Terminal& terminal, bool display_present);
+
+    int REGISTERBGIDRIVER();
+    int REGISTERBGIFONT();
+    void DETECTGRAPH(int& driver, int& mode);
+    void INITGRAPH(int& driver, int& mode, std::string_view path);
+    // The result of the last operation that sets one; reading clears it.
+    int GRAPHRESULT();
+    std::string GRAPHERRORMSG(int code) const;
+    void SETGRAPHMODE(int mode);
+    void CLOSEGRAPH();
+    int GETMAXX() const;
+    int GETMAXY() const;
+
+    void PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMode mode);
+    void SETCOLOR(int colour);
+    int GETCOLOR() const;
+    int GETBKCOLOR() const;
+    void SETBKCOLOR(int colour);
+    void SETFILLSTYLE(int pattern, int colour);
+    void BAR(int x1, int y1, int x2, int y2);
+    void RECTANGLE(int x1, int y1, int x2, int y2);
+    void LINE(int x1, int y1, int x2, int y2);
+    void SETPALETTE(int index, int value);
+    void SETVIEWPORT(int x1, int y1, int x2, int y2, bool clip);
+    void GETVIEWSETTINGS(ViewPortType& viewport) const;
+    void CLEARVIEWPORT();
+    void CLEARDEVICE();
+
+    // Text in the current style; `text` holds code page 437 bytes.
+    void SETTEXTSTYLE(int font, int direction, int size);
+    void SETUSERCHARSIZE(int mult_x, int div_x, int mult_y, int div_y);
+    void OUTTEXTXY(int x, int y, std::string_view text);
+    int TEXTWIDTH(std::string_view text) const;
+    int TEXTHEIGHT(std::string_view text) const;
+
+    // For the console and the backends.
+    bool is_open() const { return open_; }
+    const Framebuffer& pixels() const { return pixels_; }
+    std::uint8_t pixel(int x, int y) const { return pixels_[y * SCREEN_WIDTH + x]; }
+    // Sets a screen pixel, ignoring viewport and mode; off-screen is ignored.
+    void put_pixel(int x, int y, std::uint8_t colour);
+    const std::array<std::uint8_t, 16>& palette() const { return palette_; }
+    Rgb rgb_at(int x, int y) const { return ega_to_rgb(palette_[pixel(x, y)]); }
+    // Rises whenever the visible screen (pixels or palette) changes.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    // Every drawing operation starts here: before INITGRAPH it writes the
+    // library's message and ends the program with exit code 1.
+    void require_open() const;
+    void reset_settings();
+    void touch() { ++generation_; }
+
+    Terminal& terminal_;
+    bool display_present_;
+    bool open_ = false;
+    int result_ = grOk;
+    Framebuffer pixels_{};
+    std::array<std::uint8_t, 16> palette_ = DEFAULT_PALETTE;
+    std::uint64_t generation_ = 0;
+    int colour_ = 15;
+    int background_ = 0;
+    int fill_colour_ = 15;
+    ViewPortType viewport_{};
+    int font_ = DEFAULTFONT;
+    int char_size_ = 1;
+    int user_mult_x_ = 1, user_div_x_ = 1, user_mult_y_ = 1, user_div_y_ = 1;
+};
+
+}  // namespace keluma

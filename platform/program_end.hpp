@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace keluma {
+
+// Every end of the program travels as this exception up to main, which
+// prints the diagnostic (if any) on standard error and returns the code.
+struct ProgramEnd {
+    int exit_code = 0;
+    std::string diagnostic;
+};
+
+[[noreturn]] void end_program(int exit_code, std::string diagnostic = {});
+
+}  // namespace keluma

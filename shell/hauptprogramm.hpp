@@ -1,0 +1,13 @@
+#pragma once
+
+#include <iosfwd>
+
+namespace keluma {
+
+struct Machine;
+
+// Runs the game on `machine` to its end and returns the exit code; the
+// diagnostic of a runtime error is written on standard error.
+int run_keluma(Machine& machine, std::ostream& errors);
+
+}  // namespace keluma
