@@ -79,6 +79,8 @@ struct Spielzustand {
     std::string PUNKTESTR;  // string[5]
     // The highscore file as found in the working directory (any letter case).
     std::string DATEI;
+    // SPIELENDE has entered the score (a closed window must not enter it again).
+    bool punkte_eingetragen = false;
 };
 
 }  // namespace keluma

@@ -11,6 +11,10 @@ struct ProgramEnd {
     std::string diagnostic;
 };
 
+// Thrown by a backend when the user closes the game's window; the game then
+// ends in order without waiting for further input.
+struct WindowClosed {};
+
 [[noreturn]] void end_program(int exit_code, std::string diagnostic = {});
 
 }  // namespace keluma
