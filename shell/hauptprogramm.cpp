@@ -1,0 +1,119 @@
+#include "shell/hauptprogramm.hpp"
+
+#include <new>
+#include <ostream>
+#include <string>
+
+#include "assets/sprites.hpp"
+#include "game/spiel.hpp"
+#include "platform/cp437.hpp"
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+#include "platform/runtime_error.hpp"
+#include "scores/highscore_datei.hpp"
+#include "scores/spielende.hpp"
+#include "shell/grafiktext.hpp"
+
+namespace keluma {
+
+namespace {
+
+const std::string TITEL_BANNER = cp437("Ein Spiel vom KELUMA-Team, 2026");
+const std::string WARTETEXT = cp437("Bitte einen Moment Geduld... ");
+
+// Start-up failures are written in text mode and end the program with 0.
+[[noreturn]] void startfehler(Machine& m, const std::string& text) {
+    m.console.write_line(text);
+    end_program(0);
+}
+
+void grafik_starten(Spiel& spiel) {
+    Machine& m = spiel.m;
+    Graphics& g = m.graphics;
+    if (g.REGISTERBGIDRIVER() < 0) {
+        startfehler(m, cp437("BgiDriver EGA/VGA FehlerNr.:") + g.GRAPHERRORMSG(g.GRAPHRESULT()));
+    }
+    if (g.REGISTERBGIFONT() < 0) {
+        startfehler(m, cp437("FontDriver-Script FehlerNr.:") + g.GRAPHERRORMSG(g.GRAPHRESULT()));
+    }
+    int gd = DETECT;
+    int gm = 0;
+    g.DETECTGRAPH(gd, gm);
+    if (gd == EGA || gd == EGA64 || gd == VGA) {
+        // Text at the cursor is always drawn into the graphics screen here.
+        gm = EGAHI;
+        g.INITGRAPH(gd, gm, "");
+    } else {
+        m.console.write_line(cp437("Leider nur für EGA/VGA vorgesehen! Sorry..."));
+        m.console.read_line();
+    }
+    spiel.z.GD = static_cast<std::int16_t>(gd);
+    spiel.z.GM = static_cast<std::int16_t>(gm);
+    if (g.GRAPHRESULT() != grOk) {
+        startfehler(m, "\a" + cp437("Bitte den BGI-Treiber ins Verzeichnis Kopieren...") + "\n\r");
+    }
+}
+
+void titelbild(Spiel& spiel) {
+    Machine& m = spiel.m;
+    Graphics& g = m.graphics;
+    g.SETTEXTSTYLE(SCRIPT_FONT, HORIZDIR, 1);
+    g.SETUSERCHARSIZE(1, 1, 1, 2);
+    g.OUTTEXTXY(70, 50, TITEL_BANNER);
+    g.SETCOLOR(2);
+    GRAFIKTEXT(m, 180, static_cast<std::int16_t>(spiel.z.MAXY / 3), cp437("** K E L U M A **"), 2);
+    g.SETCOLOR(14);
+    GRAFIKTEXT(m, 60, 160, cp437("Für EGA/VGA-Farbkarten 640 x 350"), 2);
+    GRAFIKTEXT(m, 200, 250, WARTETEXT, 1);
+}
+
+void HAUPTPROGRAMM(Spiel& spiel) {
+    Machine& m = spiel.m;
+    Graphics& g = m.graphics;
+    Spielzustand& z = spiel.z;
+
+    grafik_starten(spiel);
+    m.speaker.NOSOUND();
+    z.MAXX = static_cast<std::int16_t>(g.GETMAXX() + 1);
+    z.MAXY = static_cast<std::int16_t>(g.GETMAXY() + 1);
+    for (KELUMADATEN& eintrag : z.INHALT) {
+        eintrag.SUMME_PUNKTE = 0;
+        eintrag.set_VORNAME(cp437("unbekannt "));
+    }
+
+    titelbild(spiel);
+    g.SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 1);
+    SPRITES_EINLESEN(spiel);
+    g.SETCOLOR(7);
+    GRAFIKTEXT(m, 200, 250, std::string(WARTETEXT.size(), ' '), 1);
+    HIGHSCORE_LADEN(spiel);
+
+    // Until the name screen exists the title stands until a key is pressed.
+    m.keyboard.READKEY();
+    SPIELENDE(spiel);
+}
+
+}  // namespace
+
+int run_keluma(Machine& machine, std::ostream& errors) {
+    Spiel spiel(machine);
+    try {
+        try {
+            HAUPTPROGRAMM(spiel);
+        } catch (const WindowClosed&) {
+            spielende_fenster_geschlossen(spiel);
+        }
+    } catch (const ProgramEnd& end) {
+        if (!end.diagnostic.empty()) {
+            errors << end.diagnostic << '\n';
+        }
+        return end.exit_code;
+    } catch (const std::bad_alloc&) {
+        errors << "Runtime error " << OUT_OF_MEMORY << ": out of memory\n";
+        return OUT_OF_MEMORY;
+    }
+    // HAUPTPROGRAMM ends only through SPIELENDE.
+    return 0;
+}
+
+}  // namespace keluma

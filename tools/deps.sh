@@ -1,0 +1,35 @@
+#!/bin/sh
+# Installs the Debian packages KELUMA needs, when they are missing.
+#   tools/deps.sh play   what building and playing needs
+#   tools/deps.sh test   that, and what the tests need
+set -eu
+
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
+case "${1:-play}" in
+play) ;;
+test) packages="$packages googletest libgtest-dev xvfb xauth xdotool imagemagick" ;;
+*)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
+
+missing=""
+for package in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    case "$status" in
+    *" installed") ;;
+    *) missing="$missing $package" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+else
+    as_root="sudo"
+fi
+$as_root apt-get update -qq
+# console-setup-linux would otherwise ask for a keyboard layout.
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
