@@ -10,7 +10,11 @@ namespace keluma {
 // exists and after it is closed. Text is code page 437, written as UTF-8.
 class Terminal {
 public:
-    Terminal(std::ostream& out, std::istream& in) : out_(out), in_(in) {}
+    // Clearing the screen needs an interactive terminal: standard output on
+    // a tty. Captured output stays free of control sequences.
+    Terminal(std::ostream& out, std::istream& in);
+    Terminal(std::ostream& out, std::istream& in, bool interactive)
+        : out_(out), in_(in), interactive_(interactive) {}
 
     void write(std::string_view cp437_text);
     void write_line(std::string_view cp437_text);
@@ -22,6 +26,7 @@ public:
 private:
     std::ostream& out_;
     std::istream& in_;
+    bool interactive_;
 };
 
 }  // namespace keluma

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <algorithm>
+#include <deque>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+
+namespace keluma::test {
+
+// A backend for the machine's own tests. Its clock moves only when the
+// machine waits, it records every tone change, and it types its queued keys
+// one at a time whenever the game blocks on an empty keyboard.
+class FakeBackend : public Backend {
+public:
+    static constexpr Micros NOON = 12LL * 3600 * MICROS_PER_SECOND;
+    static constexpr Micros IDLE_SLICE = MICROS_PER_MS;
+
+    struct Tone {
+        Micros at;
+        int hz;
+        bool operator==(const Tone&) const = default;
+    };
+
+    void attach(Machine& machine) override { machine_ = &machine; }
+    bool has_display() const override { return display; }
+    Micros now() const override { return clock; }
+    Micros start_time_of_day() const override { return time_of_day_at_start; }
+    void pump() override {
+        for (; !arrived.empty(); arrived.pop_front()) {
+            machine_->keyboard.type(arrived.front());
+        }
+    }
+    void wait_until(Micros t) override {
+        pump();
+        clock = std::max(clock, t);
+    }
+    void idle() override {
+        ++idles;
+        pump();
+        clock += IDLE_SLICE;
+    }
+    void wait_for_input() override {
+        pump();
+        if (typing.empty()) {
+            throw ProgramEnd{3, "input script ended"};
+        }
+        machine_->keyboard.type(typing.front());
+        typing.pop_front();
+    }
+    void tone_change(Micros at, int hz) override { tones.push_back({at, hz}); }
+
+    // Queues the keystrokes for the characters of a code page 437 text.
+    void type_text(std::string_view cp437) {
+        for (const char character : cp437) {
+            typing.push_back(keystroke_for_character(static_cast<std::uint8_t>(character)));
+        }
+    }
+
+    // Typed one at a time while the game waits for a key.
+    std::deque<Keystroke> typing;
+    // Already arrived from the outside; they enter the buffer at the next pump.
+    std::deque<Keystroke> arrived;
+    std::vector<Tone> tones;
+    Micros clock = 0;
+    Micros time_of_day_at_start = NOON;
+    bool display = true;
+    int idles = 0;
+
+private:
+    Machine* machine_ = nullptr;
+};
+
+// A whole machine on the fake backend, with captured terminal streams.
+struct FakeMachine {
+    FakeBackend backend;
+    std::ostringstream out;
+    std::istringstream in;
+    Machine machine{backend, out, in};
+};
+
+}  // namespace keluma::test
