@@ -7,8 +7,10 @@
 
 namespace keluma {
 
-// PIT rate of the PC's system timer: 1193182 Hz / 65536 = 18.2065 ticks/s.
-constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
+// The BIOS counts 0x1800B0 = 1573040 timer ticks a day, 18.2065 a second
+// (about the PIT's 1193182 Hz / 65536), and starts again at midnight.
+constexpr std::uint32_t TICKS_PER_DAY = 0x1800B0;
+constexpr double TICKS_PER_SECOND = TICKS_PER_DAY / 86400.0;
 
 // The machine's clock: all waiting and all reading of time goes through here.
 class Clock {
@@ -26,10 +28,13 @@ public:
     TimeOfDay time_of_day() const;
 
 private:
+    Micros micros_since_midnight() const;
+
     Backend& backend_;
 };
 
-// Ticks since midnight for a time of day in microseconds.
+// Ticks since midnight for a time of day in microseconds, as the BIOS
+// counts them: the day's share of TICKS_PER_DAY, rounded down.
 std::uint32_t ticks_since_midnight(Micros time_of_day);
 
 // True when `ticks` is later than `deadline`: their difference, taken as a

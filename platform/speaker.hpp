@@ -18,12 +18,17 @@ public:
     void beep();
     int current_hz() const { return hz_; }
 
+    static constexpr int BEEP_HZ = 880;
+    static constexpr Micros BEEP_LENGTH = 40 * MICROS_PER_MS;
+
 private:
-    void change(Micros at, int hz);
+    // The game's tone changes to `hz`; during a beep, when the beep ends.
+    void change(int hz);
 
     Clock& clock_;
     Backend& backend_;
     int hz_ = 0;
+    Micros beep_end_ = 0;
 };
 
 // Frequency the PC's timer really produces for a requested one: the divisor

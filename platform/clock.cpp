@@ -1,0 +1,33 @@
+#include "platform/clock.hpp"
+
+namespace keluma {
+
+void Clock::DELAY(unsigned ms) {
+    backend_.wait_until(now() + static_cast<Micros>(ms) * MICROS_PER_MS);
+}
+
+Micros Clock::micros_since_midnight() const {
+    return (backend_.start_time_of_day() + now()) % MICROS_PER_DAY;
+}
+
+std::uint16_t Clock::ticks() const {
+    return static_cast<std::uint16_t>(ticks_since_midnight(micros_since_midnight()));
+}
+
+TimeOfDay Clock::time_of_day() const {
+    const Micros time = micros_since_midnight();
+    const Micros seconds = time / MICROS_PER_SECOND;
+    return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+            static_cast<int>(seconds % 60),
+            static_cast<int>(time % MICROS_PER_SECOND / (MICROS_PER_SECOND / 100))};
+}
+
+std::uint32_t ticks_since_midnight(Micros time_of_day) {
+    return static_cast<std::uint32_t>(time_of_day * TICKS_PER_DAY / MICROS_PER_DAY);
+}
+
+bool tick_passed(std::uint16_t ticks, std::uint16_t deadline) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(ticks - deadline)) > 0;
+}
+
+}  // namespace keluma
