@@ -1,0 +1,147 @@
+#include "platform/sdl/game_window.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/graphics.hpp"
+#include "platform/program_end.hpp"
+
+namespace keluma {
+
+namespace {
+
+// The screen as an EGA monitor shows it: 4:3.
+constexpr int MONITOR_WIDTH = 640;
+constexpr int MONITOR_HEIGHT = 480;
+
+[[noreturn]] void no_window(const char* what) {
+    end_program(1, std::string("KELUMA: ") + what + ": " + SDL_GetError());
+}
+
+// The largest whole multiple of the monitor's shape that fits the desktop
+// with room to spare.
+int initial_zoom() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return 1;
+    }
+    return std::max(
+        1, std::min(usable.w * 9 / 10 / MONITOR_WIDTH, usable.h * 9 / 10 / MONITOR_HEIGHT));
+}
+
+}  // namespace
+
+GameWindow::GameWindow() {
+    const int zoom = initial_zoom();
+    window_ = SDL_CreateWindow("KELUMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               MONITOR_WIDTH * zoom, MONITOR_HEIGHT * zoom,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        no_window("cannot open a window");
+    }
+    SDL_SetWindowMinimumSize(window_, MONITOR_WIDTH / 4, MONITOR_HEIGHT / 4);
+    // Frames are paced by the game's clock, not by the display.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) {
+        no_window("cannot draw into the window");
+    }
+    screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (screen_ == nullptr) {
+        no_window("cannot make the screen's texture");
+    }
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+    SDL_RaiseWindow(window_);
+    SDL_StartTextInput();
+}
+
+GameWindow::~GameWindow() {
+    if (prescaled_ != nullptr) {
+        SDL_DestroyTexture(prescaled_);
+    }
+    if (screen_ != nullptr) {
+        SDL_DestroyTexture(screen_);
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+}
+
+void GameWindow::toggle_fullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void GameWindow::upload(const Graphics& graphics) {
+    std::array<Uint32, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const Rgb rgb = ega_to_rgb(graphics.palette()[i]);
+        colours[i] = 0xFF000000u | Uint32{rgb.r} << 16 | Uint32{rgb.g} << 8 | Uint32{rgb.b};
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen_, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    const std::uint8_t* source = graphics.pixels().data();
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            row[x] = colours[*source++ & 15];
+        }
+    }
+    SDL_UnlockTexture(screen_);
+}
+
+SDL_Texture* GameWindow::prescaled(const ScreenLayout& layout) {
+    if (prescaled_ != nullptr && layout.prescale_x == prescale_x_ &&
+        layout.prescale_y == prescale_y_) {
+        return prescaled_;
+    }
+    if (prescaled_ != nullptr) {
+        SDL_DestroyTexture(prescaled_);
+        prescaled_ = nullptr;
+    }
+    if (SDL_RenderTargetSupported(renderer_) != SDL_TRUE) {
+        return nullptr;
+    }
+    prescaled_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          SCREEN_WIDTH * layout.prescale_x, SCREEN_HEIGHT * layout.prescale_y);
+    if (prescaled_ != nullptr) {
+        SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        prescale_x_ = layout.prescale_x;
+        prescale_y_ = layout.prescale_y;
+    }
+    return prescaled_;
+}
+
+void GameWindow::present(const Graphics& graphics) {
+    int output_width = 0;
+    int output_height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &output_width, &output_height) != 0 ||
+        output_width <= 0 || output_height <= 0) {
+        return;
+    }
+    const ScreenLayout layout = screen_layout(output_width, output_height);
+    upload(graphics);
+    SDL_Texture* shown = screen_;
+    if (SDL_Texture* target = prescaled(layout)) {
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = target;
+    }
+    const SDL_Rect place{layout.x, layout.y, layout.width, layout.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, shown, nullptr, &place);
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace keluma

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/sdl/screen_layout.hpp"
+
+namespace keluma {
+
+class Graphics;
+
+// The window "KELUMA" that shows the graphics screen, sharply scaled at the
+// 4:3 shape of an EGA monitor.
+class GameWindow {
+public:
+    // Ends the program when no window can be made.
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    Uint32 id() const { return SDL_GetWindowID(window_); }
+    void toggle_fullscreen();
+    // Draws the screen through its palette and shows it.
+    void present(const Graphics& graphics);
+
+private:
+    void upload(const Graphics& graphics);
+    // The intermediate image for `layout`; nullptr where the renderer has
+    // no render targets.
+    SDL_Texture* prescaled(const ScreenLayout& layout);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* screen_ = nullptr;
+    SDL_Texture* prescaled_ = nullptr;
+    int prescale_x_ = 0, prescale_y_ = 0;
+};
+
+}  // namespace keluma

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/keyboard.hpp"
+#include "platform/time.hpp"
+
+namespace keluma {
+
+// The window's key events as the PC's keyboard delivers them: special keys
+// from their key presses, characters from the text the layout types, and
+// key repeat from our own typematic rather than the system's.
+class KeyInput {
+public:
+    // Types into `keyboard` what the key or text event `event` means.
+    void handle(const SDL_Event& event, Keyboard& keyboard, Micros now);
+    // Types the repeats of the held key that are due by `now`.
+    void type_repeats(Keyboard& keyboard, Micros now);
+    std::optional<Micros> next_repeat() const { return typematic_.next_repeat(); }
+    // The window lost the keyboard: no key counts as held any more.
+    void release_all();
+
+private:
+    void press(Keystroke key, SDL_Scancode scancode, Keyboard& keyboard, Micros now);
+
+    Typematic typematic_;
+    SDL_Scancode held_ = SDL_SCANCODE_UNKNOWN;
+    // The key whose text is expected next, and whether that text comes from
+    // the system's key repeat and is to be ignored.
+    SDL_Scancode typing_ = SDL_SCANCODE_UNKNOWN;
+    bool repeated_text_ = false;
+};
+
+// The keystroke of a key that types no text (arrows, Escape, Return,
+// Backspace, the keypad's arrows with Num Lock off).
+std::optional<Keystroke> special_keystroke(const SDL_Keysym& key);
+
+}  // namespace keluma

@@ -1,0 +1,332 @@
+#include "platform/sdl/sdl_backend.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <string_view>
+#include <thread>
+
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+#include "platform/sdl/audio_out.hpp"
+#include "platform/sdl/game_window.hpp"
+#include "platform/sdl/key_input.hpp"
+#include "platform/sdl/performance_clock.hpp"
+#include "platform/sdl/sdl_probe.hpp"
+
+namespace keluma {
+
+namespace {
+
+constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
+// Longest sleep of a poll that found nothing to do.
+constexpr Micros IDLE_SLICE = 3 * MICROS_PER_MS;
+// Longest sleep while the game waits for a key; any event ends it early.
+constexpr Micros INPUT_SLICE = 50 * MICROS_PER_MS;
+// Sleeps of the system can run late by this much: the last stretch before
+// a deadline is waited out by yielding.
+constexpr Micros SLEEP_OVERSHOOT = 150;
+
+// Drivers SDL falls back on when there is no display. Only the user's own
+// choice of them counts as a display.
+bool is_unasked_fallback(std::string_view driver) {
+    constexpr std::string_view fallbacks[] = {"offscreen", "dummy", "evdev"};
+    if (std::find(std::begin(fallbacks), std::end(fallbacks), driver) == std::end(fallbacks)) {
+        return false;
+    }
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string_view choices = asked != nullptr ? asked : "";
+    while (!choices.empty()) {
+        const std::size_t comma = choices.find(',');
+        if (SDL_strcasecmp(std::string(choices.substr(0, comma)).c_str(),
+                           std::string(driver).c_str()) == 0) {
+            return false;
+        }
+        choices = comma == std::string_view::npos ? "" : choices.substr(comma + 1);
+    }
+    return true;
+}
+
+bool open_display() {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || is_unasked_fallback(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+Micros local_time_of_day() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto since_epoch =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    const Micros fraction =
+        (since_epoch % MICROS_PER_SECOND + MICROS_PER_SECOND) % MICROS_PER_SECOND;
+    return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * MICROS_PER_SECOND +
+           fraction;
+}
+
+bool is_fullscreen_toggle(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
+           (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER);
+}
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() : start_time_of_day_(local_time_of_day()), display_(open_display()) {
+        // Without a display the game never gets to make a sound, and a
+        // system without sound cards would only complain on the terminal.
+        if (display_) {
+            audio_ = AudioOut::open(clock_);
+        }
+    }
+
+    ~SdlBackend() override {
+        window_.reset();
+        audio_.reset();
+        SDL_Quit();
+    }
+
+    void attach(Machine& machine) override { machine_ = &machine; }
+    bool has_display() const override { return display_; }
+    Micros now() const override { return clock_.now(); }
+    Micros start_time_of_day() const override { return start_time_of_day_; }
+
+    void pump() override { service(); }
+
+    void wait_until(Micros t) override {
+        for (;;) {
+            service();
+            const Micros now = clock_.now();
+            if (now >= t) {
+                return;
+            }
+            const Micros until = std::min(t, next_due());
+            if (until - now > 2 * MICROS_PER_MS) {
+                // Wake a little early and finish precisely.
+                sleep_or_handle_event(until - now - MICROS_PER_MS);
+                continue;
+            }
+            sleep_precisely_until(until);
+            if (until == t) {
+                return;
+            }
+        }
+    }
+
+    void idle() override { rest(IDLE_SLICE); }
+    void wait_for_input() override { rest(INPUT_SLICE); }
+
+    void tone_change(Micros at, int hz) override {
+        if (audio_) {
+            audio_->tone_change(at, hz);
+        }
+    }
+
+    PresentedFrame last_presented() const { return presented_; }
+
+private:
+    // Takes in the events that have arrived, types due key repeats, opens
+    // or closes the window with the graphics screen and shows a changed
+    // screen when a frame is due.
+    void service() {
+        if (machine_ == nullptr) {
+            return;
+        }
+        if (display_) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0) {
+                handle(event);
+            }
+        }
+        keys_.type_repeats(machine_->keyboard, clock_.now());
+        follow_graphics_mode();
+        present_if_due();
+        if (close_requested_ && !close_reported_) {
+            close_reported_ = true;
+            throw WindowClosed{};
+        }
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                request_close();
+                return;
+            case SDL_WINDOWEVENT:
+                handle_window_event(event.window);
+                return;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+                if (is_fullscreen_toggle(event)) {
+                    if (event.key.repeat == 0 && window_) {
+                        window_->toggle_fullscreen();
+                    }
+                    return;
+                }
+                if (machine_ != nullptr && window_) {
+                    keys_.handle(event, machine_->keyboard, clock_.now());
+                }
+                return;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                redraw_ = true;
+                return;
+            default:
+                return;
+        }
+    }
+
+    void handle_window_event(const SDL_WindowEvent& event) {
+        switch (event.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                request_close();
+                return;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+                redraw_ = true;
+                return;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                keys_.release_all();
+                return;
+            default:
+                return;
+        }
+    }
+
+    // The window goes at once; the game is told at its next wait and ends.
+    void request_close() {
+        close_requested_ = true;
+        window_.reset();
+        keys_.release_all();
+    }
+
+    void follow_graphics_mode() {
+        const bool wanted = display_ && machine_->graphics.is_open() && !close_requested_;
+        if (wanted && !window_) {
+            window_ = std::make_unique<GameWindow>();
+            redraw_ = true;
+        } else if (!wanted && window_) {
+            window_.reset();
+        }
+    }
+
+    bool screen_changed() const {
+        return window_ && (redraw_ || machine_->graphics.generation() != presented_.generation);
+    }
+
+    void present_if_due() {
+        if (!screen_changed()) {
+            return;
+        }
+        const Micros now = clock_.now();
+        if (presented_.count != 0 && now < presented_.at + FRAME_INTERVAL) {
+            return;
+        }
+        window_->present(machine_->graphics);
+        presented_.generation = machine_->graphics.generation();
+        presented_.at = clock_.now();
+        ++presented_.count;
+        redraw_ = false;
+    }
+
+    // Sleeps up to `slice` unless a key has come, waking for window events
+    // and for the next frame or key repeat.
+    void rest(Micros slice) {
+        service();
+        if (key_arrived()) {
+            return;
+        }
+        sleep_or_handle_event(std::min(slice, next_due() - clock_.now()));
+        service();
+    }
+
+    bool key_arrived() const { return machine_ != nullptr && machine_->keyboard.buffered() > 0; }
+
+    // When the next frame or key repeat is due.
+    Micros next_due() const {
+        Micros due = std::numeric_limits<Micros>::max();
+        if (machine_ != nullptr && screen_changed()) {
+            due = presented_.at + FRAME_INTERVAL;
+        }
+        if (const auto repeat = keys_.next_repeat()) {
+            due = std::min(due, *repeat);
+        }
+        return due;
+    }
+
+    // Sleeps for about `duration` (at most; whole milliseconds), waking for
+    // the first window event, which is handled.
+    void sleep_or_handle_event(Micros duration) {
+        const int ms = static_cast<int>(std::max<Micros>(duration, 0) / MICROS_PER_MS);
+        if (ms == 0) {
+            std::this_thread::yield();
+            return;
+        }
+        if (!window_) {
+            SDL_Delay(static_cast<Uint32>(ms));
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, ms) != 0) {
+            handle(event);
+        }
+    }
+
+    void sleep_precisely_until(Micros until) const {
+        for (Micros left = until - clock_.now(); left > 0; left = until - clock_.now()) {
+            if (left > SLEEP_OVERSHOOT) {
+                std::this_thread::sleep_for(std::chrono::microseconds(left - SLEEP_OVERSHOOT));
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    PerformanceClock clock_;
+    Micros start_time_of_day_;
+    bool display_;
+    std::unique_ptr<AudioOut> audio_;
+    Machine* machine_ = nullptr;
+    std::unique_ptr<GameWindow> window_;
+    KeyInput keys_;
+    PresentedFrame presented_;
+    bool redraw_ = false;
+    bool close_requested_ = false;
+    bool close_reported_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+PresentedFrame last_presented_frame(const Backend& backend) {
+    return dynamic_cast<const SdlBackend&>(backend).last_presented();
+}
+
+void push_right_arrow_key() {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+    event.key.keysym.sym = SDLK_RIGHT;
+    event.key.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace keluma
