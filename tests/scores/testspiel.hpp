@@ -1,0 +1,100 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/spiel.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/machine.hpp"
+
+namespace keluma::test {
+
+// A fresh program start over a headless backend: the twelve slots hold
+// their start values and the player has a name.
+class Testspiel {
+public:
+    explicit Testspiel(const std::string& script = "", std::filesystem::path captures = {})
+        : backend_(make_headless_backend({script, "test", std::move(captures)})),
+          m(*backend_, out, in_),
+          spiel(m) {
+        for (KELUMADATEN& eintrag : spiel.z.INHALT) {
+            eintrag.set_VORNAME("unbekannt ");
+            eintrag.SUMME_PUNKTE = 0;
+        }
+        spiel.z.SPIELER = "Mops      ";
+    }
+
+    std::ostringstream out;
+
+private:
+    std::istringstream in_;
+    std::unique_ptr<Backend> backend_;
+
+public:
+    Machine m;
+    Spiel spiel;
+};
+
+using Eintrag = std::pair<std::string, std::int32_t>;
+
+// One record as the file holds it: length byte, ten name bytes (unused
+// ones filled with `rest`), the score in four little-endian bytes.
+inline std::string satz(const std::string& name, std::int32_t punkte, char rest = '\0') {
+    std::string bytes(1, static_cast<char>(name.size()));
+    bytes += name;
+    bytes.resize(11, rest);
+    const auto wert = static_cast<std::uint32_t>(punkte);
+    for (int i = 0; i < 4; ++i) {
+        bytes += static_cast<char>((wert >> (8 * i)) & 0xFF);
+    }
+    return bytes;
+}
+
+inline std::string saetze(const std::vector<Eintrag>& eintraege) {
+    std::string bytes;
+    for (const auto& [name, punkte] : eintraege) {
+        bytes += satz(name, punkte);
+    }
+    return bytes;
+}
+
+// The list a missing file gives: 100, 90, ..., 10.
+inline std::vector<Eintrag> standardliste() {
+    std::vector<Eintrag> liste;
+    for (int platz = 1; platz <= 10; ++platz) {
+        liste.emplace_back("unbekannt ", 110 - 10 * platz);
+    }
+    return liste;
+}
+
+// The ten places of the table.
+inline std::vector<Eintrag> plaetze(const Spielzustand& z) {
+    std::vector<Eintrag> liste;
+    for (std::size_t platz = 1; platz <= 10; ++platz) {
+        liste.emplace_back(z.INHALT[platz].VORNAME(), z.INHALT[platz].SUMME_PUNKTE);
+    }
+    return liste;
+}
+
+inline void schreiben(const std::filesystem::path& datei, const std::string& bytes) {
+    std::ofstream(datei, std::ios::binary) << bytes;
+}
+
+// The names in the working directory, sorted.
+inline std::vector<std::string> dateien() {
+    std::vector<std::string> namen;
+    for (const auto& eintrag : std::filesystem::directory_iterator(".")) {
+        namen.push_back(eintrag.path().filename().string());
+    }
+    std::sort(namen.begin(), namen.end());
+    return namen;
+}
+
+}  // namespace keluma::test
