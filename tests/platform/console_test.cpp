@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         int driver = DETECT;
         int mode = 0;
+        graphics.DETECTGRAPH(driver, mode);
         graphics.INITGRAPH(driver, mode, "");
         ASSERT_EQ(graphics.GRAPHRESULT(), grOk);
         for (int y = 0; y < SCREEN_HEIGHT; ++y) {
