@@ -1,0 +1,284 @@
+#include "platform/headless/headless_backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace keluma {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Micros MS = MICROS_PER_MS;
+constexpr Micros HOUR = 3600 * MICROS_PER_SECOND;
+
+// A small machine over a headless backend, built straight from a script.
+class Headless {
+public:
+    explicit Headless(const std::string& script, fs::path captures = {})
+        : backend_(make_headless_backend({script, "test.script", std::move(captures)})),
+          machine_(*backend_, out_, in_) {}
+
+    Machine& machine() { return machine_; }
+    Backend& backend() { return *backend_; }
+
+    void open_graphics() {
+        int driver = DETECT;
+        int mode = 0;
+        machine_.graphics.INITGRAPH(driver, mode, "");
+        ASSERT_EQ(machine_.graphics.GRAPHRESULT(), grOk);
+    }
+
+private:
+    std::ostringstream out_;
+    std::istringstream in_;
+    std::unique_ptr<Backend> backend_;
+    Machine machine_;
+};
+
+ProgramEnd end_of(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const ProgramEnd& end) {
+        return end;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return {};
+}
+
+TEST(HeadlessBackend, StartsAtNoonWithADisplay) {
+    Headless headless("");
+    EXPECT_TRUE(headless.backend().has_display());
+    EXPECT_EQ(headless.backend().now(), 0);
+    EXPECT_EQ(headless.backend().start_time_of_day(), 12 * HOUR);
+    const TimeOfDay noon = headless.machine().clock.time_of_day();
+    EXPECT_EQ(noon.hours, 12);
+    EXPECT_EQ(noon.minutes, 0);
+    EXPECT_EQ(noon.seconds, 0);
+    EXPECT_EQ(noon.hundredths, 0);
+}
+
+TEST(HeadlessBackend, KeysArriveAtTheirVirtualTime) {
+    Headless headless("wait 500\nkey a\nwait 250\nkey Up\n");
+    Machine& m = headless.machine();
+    Backend& backend = headless.backend();
+
+    m.clock.DELAY(499);
+    EXPECT_EQ(m.keyboard.buffered(), 0U);
+    while (!m.keyboard.KEYPRESSED()) {
+    }
+    EXPECT_EQ(backend.now(), 500 * MS);
+    EXPECT_EQ(m.keyboard.READKEY(), 'a');
+
+    m.clock.DELAY(250);
+    EXPECT_EQ(backend.now(), 750 * MS);
+    EXPECT_TRUE(m.keyboard.KEYPRESSED());
+    EXPECT_EQ(m.keyboard.READKEY(), 0);
+    EXPECT_EQ(m.keyboard.READKEY(), keys::UP.scan);
+    EXPECT_FALSE(m.keyboard.KEYPRESSED());
+}
+
+TEST(HeadlessBackend, ALongDelayTypesTheKeysOnTheWayInOrder) {
+    Headless headless("wait 100\ntype x\nwait 100\nkey Esc\nwait 100\nkey y\n");
+    Machine& m = headless.machine();
+    m.clock.DELAY(250);
+    EXPECT_EQ(headless.backend().now(), 250 * MS);
+    EXPECT_EQ(m.keyboard.buffered(), 2U);
+    EXPECT_EQ(m.keyboard.READKEY(), 'x');
+    EXPECT_EQ(m.keyboard.READKEY(), 27);
+    EXPECT_FALSE(m.keyboard.KEYPRESSED());
+}
+
+TEST(HeadlessBackend, ReadingAKeyJumpsToTheNextOne) {
+    Headless headless("wait 2000\nkey x\nwait 3000\ntype yz\n");
+    Machine& m = headless.machine();
+    Backend& backend = headless.backend();
+
+    EXPECT_EQ(m.keyboard.READKEY(), 'x');
+    EXPECT_EQ(backend.now(), 2000 * MS);
+    EXPECT_EQ(m.keyboard.READKEY(), 'y');
+    EXPECT_EQ(backend.now(), 5000 * MS);
+    // Keys of one line reach the buffer together.
+    EXPECT_EQ(m.keyboard.buffered(), 1U);
+    EXPECT_EQ(m.keyboard.READKEY(), 'z');
+    EXPECT_EQ(backend.now(), 5000 * MS);
+}
+
+TEST(HeadlessBackend, TheSixteenthKeyOfALineIsDroppedWithABeep) {
+    test::WorkingDirectory dir(false);
+    Headless headless("wait 1234\nkey a b c d e f g h i j k l m n o p\n", dir.path());
+    Machine& m = headless.machine();
+    m.clock.DELAY(2000);
+    EXPECT_EQ(m.keyboard.buffered(), Keyboard::CAPACITY);
+    for (const char expected : std::string("abcdefghijklmno")) {
+        EXPECT_EQ(m.keyboard.READKEY(), expected);
+    }
+    EXPECT_FALSE(m.keyboard.KEYPRESSED());
+    EXPECT_EQ(test::read_file(dir.path() / "sound.log"), "1234 880\n1274 0\n");
+}
+
+TEST(HeadlessBackend, AShotIsTheScreenThroughTheCurrentPalette) {
+    test::WorkingDirectory dir(false);
+    Headless headless("wait 10\nshot screen\n", dir.path() / "captures");
+    headless.open_graphics();
+    Graphics& g = headless.machine().graphics;
+    g.SETFILLSTYLE(SOLIDFILL, 4);
+    g.BAR(10, 20, 29, 39);
+    g.SETFILLSTYLE(SOLIDFILL, 6);
+    g.BAR(639, 349, 639, 349);
+    g.SETPALETTE(4, 62);
+    g.SETPALETTE(0, 1);
+    headless.machine().clock.DELAY(10);
+
+    const test::Png shot = test::read_png(dir.path() / "captures" / "screen.png");
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 350);
+    const std::string yellow("\xFF\xFF\x55", 3);
+    const std::string blue("\x00\x00\xAA", 3);
+    const std::string brown("\xAA\x55\x00", 3);
+    EXPECT_EQ(shot.pixel(10, 20), yellow);
+    EXPECT_EQ(shot.pixel(29, 39), yellow);
+    EXPECT_EQ(shot.pixel(30, 39), blue);
+    EXPECT_EQ(shot.pixel(29, 40), blue);
+    EXPECT_EQ(shot.pixel(0, 0), blue);
+    EXPECT_EQ(shot.pixel(639, 349), brown);
+}
+
+TEST(HeadlessBackend, TheSoundLogHoldsEveryChangeInWholeMilliseconds) {
+    test::WorkingDirectory dir(false);
+    const fs::path captures = dir.path() / "new" / "captures";
+    Headless headless("", captures);
+    const fs::path log = captures / "sound.log";
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_EQ(test::read_file(log), "");
+
+    Machine& m = headless.machine();
+    m.speaker.SOUND(440);
+    m.clock.DELAY(250);
+    m.speaker.SOUND(880);
+    m.clock.DELAY(1);
+    m.speaker.NOSOUND();
+    headless.backend().tone_change(1999, 100);
+    EXPECT_EQ(test::read_file(log), "0 440\n250 880\n251 0\n1 100\n");
+}
+
+TEST(HeadlessBackend, NoCapturesWithoutACaptureDirectory) {
+    test::WorkingDirectory dir(false);
+    Headless headless("shot screen\n");
+    headless.machine().speaker.SOUND(440);
+    headless.machine().clock.DELAY(10);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(HeadlessBackend, WaitingForAKeyAfterTheScriptEndsStopsTheRun) {
+    Headless headless("wait 700\nkey q\n");
+    Machine& m = headless.machine();
+    EXPECT_EQ(m.keyboard.READKEY(), 'q');
+    const ProgramEnd end = end_of([&m] { m.keyboard.READKEY(); });
+    EXPECT_EQ(end.exit_code, 3);
+    EXPECT_EQ(end.diagnostic, "input script ended");
+    EXPECT_EQ(headless.backend().now(), 700 * MS);
+}
+
+TEST(HeadlessBackend, AGameThatNeverAsksForAKeyStopsAnHourAfterTheScript) {
+    const std::pair<const char*, std::function<void(Machine&)>> loops[] = {
+        {"polling",
+         [](Machine& m) {
+             if (m.keyboard.KEYPRESSED()) {
+                 m.keyboard.READKEY();
+             }
+         }},
+        {"delays", [](Machine& m) { m.clock.DELAY(100); }},
+    };
+    for (const auto& [name, step] : loops) {
+        Headless headless("wait 100\nkey x\nwait 400\n");
+        Machine& m = headless.machine();
+        const ProgramEnd end = end_of([&] {
+            for (;;) {
+                step(m);
+            }
+        });
+        EXPECT_EQ(end.exit_code, 3) << name;
+        EXPECT_EQ(end.diagnostic, "input script ended") << name;
+        EXPECT_EQ(headless.backend().now(), 500 * MS + HOUR) << name;
+    }
+}
+
+TEST(HeadlessBackend, AFailedCaptureWriteIsARuntimeErrorNamingTheFile) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    test::WorkingDirectory dir(false);
+    const std::pair<const char*, std::function<void(Machine&)>> writes[] = {
+        {"sound.log", [](Machine& m) { m.speaker.SOUND(440); }},
+        {"full.png", [](Machine& m) { m.clock.DELAY(5); }},
+    };
+    for (const auto& [file, write] : writes) {
+        const fs::path captures = dir.path() / file;
+        fs::create_directory(captures);
+        fs::create_symlink("/dev/full", captures / file);
+        Headless headless("wait 5\nshot full\n", captures);
+        const ProgramEnd end = end_of([&] { write(headless.machine()); });
+        EXPECT_EQ(end.exit_code, 101) << file;
+        EXPECT_EQ(end.diagnostic,
+                  "Runtime error 101: " + (captures / file).string() + ": No space left on device");
+    }
+}
+
+TEST(HeadlessBackend, ACaptureDirectoryThatCannotBeMadeIsARuntimeError) {
+    test::WorkingDirectory dir(false);
+    const fs::path file = dir.path() / "plain-file";
+    std::ofstream(file) << "x";
+    const ProgramEnd end = end_of([&] { make_headless_backend({"", "s", file / "captures"}); });
+    EXPECT_EQ(end.exit_code, 3);
+    EXPECT_EQ(end.diagnostic,
+              "Runtime error 3: " + (file / "captures").string() + ": Not a directory");
+}
+
+// A little program whose screen and sound follow the keys and their times.
+void run_little_program(const fs::path& captures) {
+    Headless headless(
+        "wait 300\nkey a b Up\nshot one\nwait 1000\ntype Hallo Welt\nwait 20\nshot two\n"
+        "wait 5\nkey Esc\n",
+        captures);
+    headless.open_graphics();
+    Machine& m = headless.machine();
+    try {
+        for (int x = 0;; x += 7) {
+            const int key = m.keyboard.READKEY();
+            m.graphics.SETFILLSTYLE(SOLIDFILL, key % 16);
+            m.graphics.BAR(x, key, x + 30, key + 40);
+            m.graphics.SETPALETTE(key % 16, key % 64);
+            m.speaker.SOUND(100 + key * 7);
+            m.clock.DELAY(3);
+            m.speaker.NOSOUND();
+        }
+    } catch (const ProgramEnd& end) {
+        ASSERT_EQ(end.exit_code, 3);
+    }
+}
+
+TEST(HeadlessBackend, TheSameScriptGivesByteIdenticalCaptures) {
+    test::WorkingDirectory dir(false);
+    run_little_program(dir.path() / "first");
+    run_little_program(dir.path() / "second");
+    for (const char* file : {"one.png", "two.png", "sound.log"}) {
+        const std::string first = test::read_file(dir.path() / "first" / file);
+        EXPECT_FALSE(first.empty()) << file;
+        EXPECT_EQ(first, test::read_file(dir.path() / "second" / file)) << file;
+    }
+    EXPECT_NE(test::read_file(dir.path() / "first" / "one.png"),
+              test::read_file(dir.path() / "first" / "two.png"));
+}
+
+}  // namespace
+}  // namespace keluma
