@@ -1,0 +1,140 @@
+#include "platform/headless/headless_environment.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/program_end.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace keluma {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* VARIABLES[] = {"KELUMA_VIDEO", "KELUMA_INPUT", "KELUMA_CAPTURE"};
+
+// Sets the three variables for one test and puts the old values back.
+class HeadlessEnvironment : public ::testing::Test {
+protected:
+    HeadlessEnvironment() {
+        for (const char* name : VARIABLES) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value == nullptr ? std::nullopt : std::optional<std::string>(value));
+            unsetenv(name);
+        }
+    }
+    ~HeadlessEnvironment() override {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) {
+                setenv(VARIABLES[i], saved_[i]->c_str(), 1);
+            } else {
+                unsetenv(VARIABLES[i]);
+            }
+        }
+    }
+
+    static void set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+    static ProgramEnd end_of_reading() {
+        try {
+            headless_options_from_environment();
+        } catch (const ProgramEnd& end) {
+            return end;
+        }
+        ADD_FAILURE() << "the environment was accepted";
+        return {};
+    }
+
+    test::WorkingDirectory dir_{false};
+
+private:
+    std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(HeadlessEnvironment, TheWindowUnlessHeadlessIsAskedFor) {
+    EXPECT_FALSE(headless_options_from_environment());
+    for (const char* video : {"", "sdl"}) {
+        set("KELUMA_VIDEO", video);
+        set("KELUMA_INPUT", "ignored.txt");
+        EXPECT_FALSE(headless_options_from_environment()) << video;
+    }
+}
+
+TEST_F(HeadlessEnvironment, AnUnknownBackendStops) {
+    for (const char* video : {"vga", "Headless", "SDL"}) {
+        set("KELUMA_VIDEO", video);
+        const ProgramEnd end = end_of_reading();
+        EXPECT_EQ(end.exit_code, 2);
+        EXPECT_EQ(end.diagnostic, "KELUMA_VIDEO=" + std::string(video) +
+                                      ": unknown video backend (headless or sdl)");
+    }
+}
+
+TEST_F(HeadlessEnvironment, HeadlessAloneHasAnEmptyScriptAndNoCaptures) {
+    set("KELUMA_VIDEO", "headless");
+    const std::optional<HeadlessOptions> options = headless_options_from_environment();
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->script, "");
+    EXPECT_TRUE(options->capture_dir.empty());
+}
+
+TEST_F(HeadlessEnvironment, TheScriptFileAndTheCaptureDirectory) {
+    const fs::path script = dir_.path() / "run.script";
+    std::ofstream(script) << "key Enter\nfly away\n";
+    const fs::path captures = dir_.path() / "out" / "captures";
+    set("KELUMA_VIDEO", "headless");
+    set("KELUMA_INPUT", script.string());
+    set("KELUMA_CAPTURE", captures.string());
+
+    std::optional<HeadlessOptions> options = headless_options_from_environment();
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->script, "key Enter\nfly away\n");
+    EXPECT_EQ(options->script_name, script.string());
+    EXPECT_EQ(options->capture_dir, captures);
+
+    // The backend names the file in its messages.
+    try {
+        make_headless_backend(*options);
+        ADD_FAILURE() << "a bad script was accepted";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.diagnostic,
+                  script.string() + ":2: unknown command 'fly' (wait, key, type, shot)");
+    }
+
+    // A good script: the capture directory is made with an empty sound log.
+    std::ofstream(script) << "key Enter\n";
+    options = headless_options_from_environment();
+    ASSERT_TRUE(options);
+    make_headless_backend(*options);
+    EXPECT_EQ(test::read_file(captures / "sound.log"), "");
+}
+
+TEST_F(HeadlessEnvironment, AnUnreadableScriptIsARuntimeErrorNamingIt) {
+    std::ofstream(dir_.path() / "plain") << "x";
+    fs::create_directory(dir_.path() / "folder");
+    const struct {
+        fs::path file;
+        int number;
+        const char* reason;
+    } cases[] = {
+        {dir_.path() / "missing.script", 2, "No such file or directory"},
+        {dir_.path() / "plain" / "run.script", 3, "Not a directory"},
+        {dir_.path() / "folder", 5, "Is a directory"},
+    };
+    set("KELUMA_VIDEO", "headless");
+    for (const auto& unreadable : cases) {
+        set("KELUMA_INPUT", unreadable.file.string());
+        const ProgramEnd end = end_of_reading();
+        EXPECT_EQ(end.exit_code, unreadable.number) << unreadable.file;
+        EXPECT_EQ(end.diagnostic, "Runtime error " + std::to_string(unreadable.number) + ": " +
+                                      unreadable.file.string() + ": " + unreadable.reason);
+    }
+}
+
+}  // namespace
+}  // namespace keluma
