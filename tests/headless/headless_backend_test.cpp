@@ -123,7 +123,10 @@ TEST(HeadlessBackend, TheSixteenthKeyOfALineIsDroppedWithABeep) {
         EXPECT_EQ(m.keyboard.READKEY(), expected);
     }
     EXPECT_FALSE(m.keyboard.KEYPRESSED());
-    EXPECT_EQ(test::read_file(dir.path() / "sound.log"), "1234 880\n1274 0\n");
+    // The beep sounds at the moment the key was typed.
+    EXPECT_EQ(test::read_file(dir.path() / "sound.log"),
+              "1234 " + std::to_string(Speaker::BEEP_HZ) + "\n" +
+                  std::to_string(1234 + Speaker::BEEP_LENGTH / MS) + " 0\n");
 }
 
 TEST(HeadlessBackend, AShotIsTheScreenThroughTheCurrentPalette) {
