@@ -87,6 +87,7 @@ public:
 
     // Text in the current style; `text` holds code page 437 bytes.
     void SETTEXTSTYLE(int font, int direction, int size);
+    // Scales the Script font only; the bitmap font keeps its size.
     void SETUSERCHARSIZE(int mult_x, int div_x, int mult_y, int div_y);
     void OUTTEXTXY(int x, int y, std::string_view text);
     int TEXTWIDTH(std::string_view text) const;
@@ -104,11 +105,30 @@ public:
     std::uint64_t generation() const { return generation_; }
 
 private:
+    // A window in screen coordinates, both corners inclusive.
+    struct Window {
+        int x1, y1, x2, y2;
+    };
+
     // Every drawing operation starts here: before INITGRAPH it writes the
     // library's message and ends the program with exit code 1.
     void require_open() const;
-    void reset_settings();
+    // The mode's start: a cleared screen and every setting at its default.
+    void start_mode();
     void touch() { ++generation_; }
+    // Where drawing may reach: the viewport when it clips, else the screen.
+    Window clip_window() const;
+    void plot(const Window& clip, int x, int y, std::uint8_t colour);
+    void fill(const Window& clip, int x1, int y1, int x2, int y2, std::uint8_t colour);
+    void draw_line(const Window& clip, int x1, int y1, int x2, int y2);
+    void draw_bitmap_text(const Window& clip, int x, int y, std::string_view text);
+    void draw_script_text(const Window& clip, int x, int y, std::string_view text);
+    // Script font units at the current size and user scale: the pixel a
+    // position falls in, and the pixels a length covers.
+    int script_x(int units) const;
+    int script_y(int units) const;
+    int script_width(int units) const;
+    int script_height(int units) const;
 
     Terminal& terminal_;
     bool display_present_;
@@ -117,9 +137,9 @@ private:
     Framebuffer pixels_{};
     std::array<std::uint8_t, 16> palette_ = DEFAULT_PALETTE;
     std::uint64_t generation_ = 0;
-    int colour_ = 15;
-    int background_ = 0;
-    int fill_colour_ = 15;
+    std::uint8_t colour_ = 15;
+    std::uint8_t background_ = 0;
+    std::uint8_t fill_colour_ = 15;
     ViewPortType viewport_{};
     int font_ = DEFAULTFONT;
     int char_size_ = 1;

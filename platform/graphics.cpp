@@ -1,0 +1,432 @@
+#include "platform/graphics.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "platform/fonts.hpp"
+#include "platform/program_end.hpp"
+#include "platform/terminal.hpp"
+
+namespace keluma {
+
+namespace {
+
+constexpr int grInvalidDriver = -4;
+constexpr int grFontNotFound = -8;
+constexpr int grInvalidMode = -10;
+constexpr int grError = -11;
+
+constexpr int MAX_CHAR_SIZE = 10;
+constexpr int BITMAP_CELL = 8;
+constexpr std::size_t IMAGE_HEADER = 4;
+constexpr int PLANES = 4;
+
+constexpr std::uint8_t colour_number(int colour) { return static_cast<std::uint8_t>(colour & 15); }
+
+// A 2-bit intensity as an 8-bit level.
+constexpr std::uint8_t level(int primary_bit, int secondary_bit) {
+    return static_cast<std::uint8_t>(0x55 * (2 * primary_bit + secondary_bit));
+}
+
+int bit(int value, int number) { return (value >> number) & 1; }
+
+// units * numerator / denominator (both positive), rounded down and up.
+int scaled_down(int units, int numerator, int denominator) {
+    const long long product = static_cast<long long>(units) * numerator;
+    const long long quotient = product / denominator;
+    return static_cast<int>(product % denominator < 0 ? quotient - 1 : quotient);
+}
+
+int scaled_up(int units, int numerator, int denominator) {
+    return -scaled_down(-units, numerator, denominator);
+}
+
+}  // namespace
+
+Rgb ega_to_rgb(std::uint8_t value) {
+    // Bits 5..0: r g b R G B, the capitals the stronger half of each level.
+    return {level(bit(value, 2), bit(value, 5)), level(bit(value, 1), bit(value, 4)),
+            level(bit(value, 0), bit(value, 3))};
+}
+
+Graphics::Graphics(Terminal& terminal, bool display_present)
+    : terminal_(terminal), display_present_(display_present) {}
+
+// Driver and font are part of the program; registering cannot fail.
+int Graphics::REGISTERBGIDRIVER() { return VGA; }
+
+int Graphics::REGISTERBGIFONT() { return SCRIPT_FONT; }
+
+void Graphics::DETECTGRAPH(int& driver, int& mode) {
+    if (display_present_) {
+        driver = VGA;
+        mode = EGAHI;
+    } else {
+        driver = grNotDetected;
+        mode = 0;
+        result_ = grNotDetected;
+    }
+}
+
+void Graphics::INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
+    if (driver == DETECT) {
+        DETECTGRAPH(driver, mode);
+    }
+    if (driver == grNotDetected) {
+        return;
+    }
+    if (driver != EGA && driver != EGA64 && driver != VGA) {
+        result_ = grInvalidDriver;
+    } else if (!display_present_) {
+        result_ = grNotDetected;
+    } else if (mode != EGAHI) {
+        result_ = grInvalidMode;
+    } else {
+        open_ = true;
+        result_ = grOk;
+        start_mode();
+    }
+}
+
+int Graphics::GRAPHRESULT() { return std::exchange(result_, grOk); }
+
+std::string Graphics::GRAPHERRORMSG(int code) const {
+    switch (code) {
+        case grOk:
+            return "No error";
+        case grNoInitGraph:
+            return "Graphics not initialized (use InitGraph)";
+        case grNotDetected:
+            return "No graphics hardware found";
+        case grInvalidDriver:
+            return "Unknown graphics driver";
+        case grFontNotFound:
+            return "Unknown font";
+        case grInvalidMode:
+            return "Graphics mode not supported by the driver";
+        case grError:
+            return "Invalid graphics parameter";
+        default:
+            return "Graphics error " + std::to_string(code);
+    }
+}
+
+void Graphics::SETGRAPHMODE(int mode) {
+    require_open();
+    if (mode != EGAHI) {
+        result_ = grInvalidMode;
+        return;
+    }
+    start_mode();
+}
+
+void Graphics::CLOSEGRAPH() {
+    open_ = false;
+    touch();
+}
+
+int Graphics::GETMAXX() const { return SCREEN_WIDTH - 1; }
+
+int Graphics::GETMAXY() const { return SCREEN_HEIGHT - 1; }
+
+void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMode mode) {
+    require_open();
+    if (image.size() < IMAGE_HEADER) {
+        return;
+    }
+    const int width = (image[0] | (image[1] << 8)) + 1;
+    const int height = (image[2] | (image[3] << 8)) + 1;
+    const auto plane_bytes = static_cast<std::size_t>((width + 7) / 8);
+    const std::size_t row_bytes = PLANES * plane_bytes;
+    if (image.size() < IMAGE_HEADER + static_cast<std::size_t>(height) * row_bytes) {
+        return;
+    }
+    const int left = x + viewport_.x1;
+    const int top = y + viewport_.y1;
+    if (left < 0 || top < 0 || left + width - 1 > SCREEN_WIDTH - 1) {
+        return;
+    }
+    const int rows = std::min(height, SCREEN_HEIGHT - top);
+    for (int row = 0; row < rows; ++row) {
+        const std::uint8_t* planes = image.data() + IMAGE_HEADER + row * row_bytes;
+        std::uint8_t* target = &pixels_[(top + row) * SCREEN_WIDTH + left];
+        for (int column = 0; column < width; ++column) {
+            const std::size_t byte = static_cast<std::size_t>(column / 8);
+            const int shift = 7 - column % 8;
+            std::uint8_t colour = 0;
+            for (int plane = 0; plane < PLANES; ++plane) {
+                colour |= ((planes[plane * plane_bytes + byte] >> shift) & 1) << plane;
+            }
+            target[column] = mode == XORPUT ? target[column] ^ colour : colour;
+        }
+    }
+    touch();
+}
+
+void Graphics::SETCOLOR(int colour) {
+    require_open();
+    colour_ = colour_number(colour);
+}
+
+int Graphics::GETCOLOR() const { return colour_; }
+
+int Graphics::GETBKCOLOR() const { return background_; }
+
+void Graphics::SETBKCOLOR(int colour) {
+    require_open();
+    background_ = colour_number(colour);
+}
+
+// Only solid filling is drawn; other patterns fill solidly as well.
+void Graphics::SETFILLSTYLE(int /*pattern*/, int colour) {
+    require_open();
+    fill_colour_ = colour_number(colour);
+}
+
+void Graphics::BAR(int x1, int y1, int x2, int y2) {
+    require_open();
+    fill(clip_window(), std::min(x1, x2) + viewport_.x1, std::min(y1, y2) + viewport_.y1,
+         std::max(x1, x2) + viewport_.x1, std::max(y1, y2) + viewport_.y1, fill_colour_);
+    touch();
+}
+
+void Graphics::RECTANGLE(int x1, int y1, int x2, int y2) {
+    require_open();
+    const Window clip = clip_window();
+    const int left = x1 + viewport_.x1, right = x2 + viewport_.x1;
+    const int top = y1 + viewport_.y1, bottom = y2 + viewport_.y1;
+    draw_line(clip, left, top, right, top);
+    draw_line(clip, right, top, right, bottom);
+    draw_line(clip, right, bottom, left, bottom);
+    draw_line(clip, left, bottom, left, top);
+    touch();
+}
+
+void Graphics::LINE(int x1, int y1, int x2, int y2) {
+    require_open();
+    draw_line(clip_window(), x1 + viewport_.x1, y1 + viewport_.y1, x2 + viewport_.x1,
+              y2 + viewport_.y1);
+    touch();
+}
+
+void Graphics::SETPALETTE(int index, int value) {
+    require_open();
+    if (index < 0 || index >= static_cast<int>(palette_.size())) {
+        result_ = grError;
+        return;
+    }
+    palette_[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(value & 63);
+    touch();
+}
+
+void Graphics::SETVIEWPORT(int x1, int y1, int x2, int y2, bool clip) {
+    require_open();
+    if (x1 < 0 || y1 < 0 || x2 > GETMAXX() || y2 > GETMAXY() || x1 > x2 || y1 > y2) {
+        result_ = grError;
+        return;
+    }
+    viewport_ = {x1, y1, x2, y2, clip};
+}
+
+void Graphics::GETVIEWSETTINGS(ViewPortType& viewport) const { viewport = viewport_; }
+
+void Graphics::CLEARVIEWPORT() {
+    require_open();
+    const Window window{viewport_.x1, viewport_.y1, viewport_.x2, viewport_.y2};
+    fill(window, window.x1, window.y1, window.x2, window.y2, 0);
+    touch();
+}
+
+void Graphics::CLEARDEVICE() {
+    require_open();
+    pixels_.fill(0);
+    touch();
+}
+
+void Graphics::SETTEXTSTYLE(int font, int /*direction*/, int size) {
+    require_open();
+    // Text always runs across; size 0 (the user size alone) counts as 1.
+    if (font == DEFAULTFONT || font == SCRIPT_FONT) {
+        font_ = font;
+    } else {
+        font_ = DEFAULTFONT;
+        result_ = grFontNotFound;
+    }
+    char_size_ = std::clamp(size, 1, MAX_CHAR_SIZE);
+}
+
+// The user scale applies to the Script font only: the bitmap font keeps
+// its 8 x 8 cells at every size.
+void Graphics::SETUSERCHARSIZE(int mult_x, int div_x, int mult_y, int div_y) {
+    require_open();
+    if (mult_x <= 0 || div_x <= 0 || mult_y <= 0 || div_y <= 0) {
+        result_ = grError;
+        return;
+    }
+    user_mult_x_ = mult_x;
+    user_div_x_ = div_x;
+    user_mult_y_ = mult_y;
+    user_div_y_ = div_y;
+}
+
+void Graphics::OUTTEXTXY(int x, int y, std::string_view text) {
+    require_open();
+    const Window clip = clip_window();
+    if (font_ == SCRIPT_FONT) {
+        draw_script_text(clip, x + viewport_.x1, y + viewport_.y1, text);
+    } else {
+        draw_bitmap_text(clip, x + viewport_.x1, y + viewport_.y1, text);
+    }
+    touch();
+}
+
+int Graphics::TEXTWIDTH(std::string_view text) const {
+    if (font_ != SCRIPT_FONT) {
+        return BITMAP_CELL * char_size_ * static_cast<int>(text.size());
+    }
+    int units = 0;
+    for (const char character : text) {
+        const StrokeGlyph& glyph = script_glyph(static_cast<std::uint8_t>(character));
+        units += glyph.right - glyph.left;
+    }
+    return script_width(units);
+}
+
+int Graphics::TEXTHEIGHT(std::string_view /*text*/) const {
+    return font_ == SCRIPT_FONT ? script_height(script_cell().height()) : BITMAP_CELL * char_size_;
+}
+
+void Graphics::put_pixel(int x, int y, std::uint8_t colour) {
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) {
+        return;
+    }
+    std::uint8_t& pixel = pixels_[y * SCREEN_WIDTH + x];
+    if (pixel != colour) {
+        pixel = colour;
+        touch();
+    }
+}
+
+void Graphics::require_open() const {
+    if (!open_) {
+        terminal_.write_line("BGI Error: " + GRAPHERRORMSG(grNoInitGraph));
+        end_program(1);
+    }
+}
+
+void Graphics::start_mode() {
+    pixels_.fill(0);
+    palette_ = DEFAULT_PALETTE;
+    colour_ = 15;
+    background_ = 0;
+    fill_colour_ = 15;
+    viewport_ = ViewPortType{};
+    font_ = DEFAULTFONT;
+    char_size_ = 1;
+    user_mult_x_ = user_div_x_ = user_mult_y_ = user_div_y_ = 1;
+    touch();
+}
+
+Graphics::Window Graphics::clip_window() const {
+    if (viewport_.clip) {
+        return {viewport_.x1, viewport_.y1, viewport_.x2, viewport_.y2};
+    }
+    return {0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
+}
+
+void Graphics::plot(const Window& clip, int x, int y, std::uint8_t colour) {
+    if (x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2) {
+        pixels_[y * SCREEN_WIDTH + x] = colour;
+    }
+}
+
+void Graphics::fill(const Window& clip, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+    const int left = std::max(x1, clip.x1), right = std::min(x2, clip.x2);
+    const int top = std::max(y1, clip.y1), bottom = std::min(y2, clip.y2);
+    for (int y = top; left <= right && y <= bottom; ++y) {
+        std::fill_n(&pixels_[y * SCREEN_WIDTH + left], right - left + 1, colour);
+    }
+}
+
+void Graphics::draw_line(const Window& clip, int x1, int y1, int x2, int y2) {
+    // Bresenham over all octants, both end points drawn.
+    const int dx = std::abs(x2 - x1), step_x = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), step_y = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (int x = x1, y = y1;;) {
+        plot(clip, x, y, colour_);
+        if (x == x2 && y == y2) {
+            return;
+        }
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += step_x;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += step_y;
+        }
+    }
+}
+
+void Graphics::draw_bitmap_text(const Window& clip, int x, int y, std::string_view text) {
+    const int n = char_size_;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int left = x + static_cast<int>(i) * BITMAP_CELL * n;
+        const auto& glyph = glyph_8x8(static_cast<std::uint8_t>(text[i]));
+        for (int row = 0; row < BITMAP_CELL; ++row) {
+            for (int column = 0; column < BITMAP_CELL; ++column) {
+                if ((glyph[row] & (0x80 >> column)) != 0) {
+                    const int px = left + column * n, py = y + row * n;
+                    fill(clip, px, py, px + n - 1, py + n - 1, colour_);
+                }
+            }
+        }
+    }
+}
+
+void Graphics::draw_script_text(const Window& clip, int x, int y, std::string_view text) {
+    const int top = script_cell().top;
+    int pen = 0;  // font units from the text's left edge
+    for (const char character : text) {
+        const StrokeGlyph& glyph = script_glyph(static_cast<std::uint8_t>(character));
+        for (const auto& stroke : glyph.strokes) {
+            int last_x = 0, last_y = 0;
+            for (std::size_t i = 0; i < stroke.size(); ++i) {
+                const int px = x + script_x(pen + stroke[i].x - glyph.left);
+                const int py = y + script_y(stroke[i].y - top);
+                if (i == 0) {
+                    plot(clip, px, py, colour_);
+                } else {
+                    draw_line(clip, last_x, last_y, px, py);
+                }
+                last_x = px;
+                last_y = py;
+            }
+        }
+        pen += glyph.right - glyph.left;
+    }
+}
+
+// Positions round down, lengths up: a glyph's last row stays inside the
+// cell's height at every scale.
+int Graphics::script_x(int units) const {
+    return scaled_down(units, char_size_ * user_mult_x_, user_div_x_);
+}
+
+int Graphics::script_y(int units) const {
+    return scaled_down(units, char_size_ * user_mult_y_, user_div_y_);
+}
+
+int Graphics::script_width(int units) const {
+    return scaled_up(units, char_size_ * user_mult_x_, user_div_x_);
+}
+
+int Graphics::script_height(int units) const {
+    return scaled_up(units, char_size_ * user_mult_y_, user_div_y_);
+}
+
+}  // namespace keluma
