@@ -1,0 +1,176 @@
+#include "shell/hauptprogramm.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/cp437.hpp"
+#include "platform/fonts.hpp"
+#include "platform/graphics.hpp"
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace keluma {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HeadlessRun;
+using test::Png;
+using test::read_file;
+using test::read_png;
+using test::run_headless_game;
+using test::WorkingDirectory;
+
+// Shows the title, then ends at the highscore screen.
+const std::string TITEL_SKRIPT = "shot titel\nkey Enter\nwait 100\nkey Enter\n";
+
+const std::string SCHWARZ("\x00\x00\x00", 3);
+const std::string GRUEN("\x00\xAA\x00", 3);
+const std::string GELB("\xFF\xFF\x55", 3);
+
+// The screen as the two boxed title lines leave it, drawn straight from the
+// 8 x 8 glyphs at size 2.
+std::vector<std::string> erwartete_titelzeilen() {
+    std::vector<std::string> bild(SCREEN_WIDTH * SCREEN_HEIGHT, SCHWARZ);
+    auto zeile = [&](int x0, int y0, const std::string& text, const std::string& farbe) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto& glyph = glyph_8x8(static_cast<std::uint8_t>(text[i]));
+            for (int gy = 0; gy < 8; ++gy) {
+                for (int gx = 0; gx < 8; ++gx) {
+                    if (glyph[gy] & (0x80 >> gx)) {
+                        for (int d = 0; d < 4; ++d) {
+                            const int x = x0 + 16 * static_cast<int>(i) + 2 * gx + d % 2;
+                            const int y = y0 + 2 * gy + d / 2;
+                            bild[y * SCREEN_WIDTH + x] = farbe;
+                        }
+                    }
+                }
+            }
+        }
+    };
+    zeile(180, 116, cp437("** K E L U M A **"), GRUEN);
+    zeile(60, 160, cp437("Für EGA/VGA-Farbkarten 640 x 350"), GELB);
+    return bild;
+}
+
+TEST(Titelbild, IsPixelExactOnceTheSpritesAreLoaded) {
+    WorkingDirectory dir;
+    const HeadlessRun run = run_headless_game(TITEL_SKRIPT);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const Png shot = read_png(run.captures / "titel.png");
+    ASSERT_EQ(shot.width, SCREEN_WIDTH);
+    ASSERT_EQ(shot.height, SCREEN_HEIGHT);
+
+    // The banner in the Script font is white and stands above the title;
+    // every other pixel is as the boxed lines leave it, and the waiting
+    // text at (200, 250) has been erased.
+    const auto erwartet = erwartete_titelzeilen();
+    int banner = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const bool im_banner = y >= 30 && y < 100 && x >= 60;
+            if (im_banner && shot.pixel(x, y) == "\xFF\xFF\xFF") {
+                ++banner;
+                continue;
+            }
+            ASSERT_EQ(shot.pixel(x, y), erwartet[y * SCREEN_WIDTH + x]) << x << "," << y;
+        }
+    }
+    EXPECT_GT(banner, 200);
+}
+
+TEST(Titelbild, SameScriptGivesByteIdenticalCaptures) {
+    std::string erste_aufnahme;
+    std::string erster_ton;
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        WorkingDirectory dir;
+        const HeadlessRun run = run_headless_game(TITEL_SKRIPT);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const std::string aufnahme = read_file(run.captures / "titel.png");
+        const std::string ton = read_file(run.captures / "sound.log");
+        if (lauf == 0) {
+            erste_aufnahme = aufnahme;
+            erster_ton = ton;
+        } else {
+            EXPECT_EQ(aufnahme, erste_aufnahme);
+            EXPECT_EQ(ton, erster_ton);
+        }
+    }
+}
+
+TEST(Start, MissingSpriteFileStopsWithRuntimeError2) {
+    WorkingDirectory dir(false);
+    const HeadlessRun run = run_headless_game(TITEL_SKRIPT);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err.rfind("Runtime error 2", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("mops.pic"), std::string::npos) << run.err;
+}
+
+// A backend for the cases the headless one does not cover: no display at
+// all, or a window that the user closes at the n-th wait for input.
+class Stellvertreter : public Backend {
+public:
+    Stellvertreter(bool anzeige, int schliessen_bei)
+        : anzeige_(anzeige), schliessen_bei_(schliessen_bei) {}
+
+    void attach(Machine& machine) override { machine_ = &machine; }
+    bool has_display() const override { return anzeige_; }
+    Micros now() const override { return jetzt_; }
+    Micros start_time_of_day() const override { return 0; }
+    void pump() override {}
+    void wait_until(Micros t) override { jetzt_ = std::max(jetzt_, t); }
+    void idle() override { jetzt_ += MICROS_PER_MS; }
+    void wait_for_input() override {
+        if (++eingabewartezeiten == schliessen_bei_) {
+            throw WindowClosed{};
+        }
+        machine_->keyboard.type(keys::ENTER);
+    }
+    void tone_change(Micros, int) override {}
+
+    int eingabewartezeiten = 0;
+
+private:
+    bool anzeige_;
+    int schliessen_bei_;
+    Machine* machine_ = nullptr;
+    Micros jetzt_ = 0;
+};
+
+TEST(Start, WithoutDisplayWaitsForReturnAndEndsWithTheDriverMessage) {
+    WorkingDirectory dir;
+    Stellvertreter backend(false, 0);
+    std::ostringstream out;
+    std::istringstream in("\nnoch eine Zeile\n");
+    Machine machine(backend, out, in);
+    std::ostringstream errors;
+    EXPECT_EQ(run_keluma(machine, errors), 0);
+    EXPECT_EQ(out.str(),
+              "Leider nur für EGA/VGA vorgesehen! Sorry...\n"
+              "\aBitte den BGI-Treiber ins Verzeichnis Kopieren...\n\r\n");
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "noch eine Zeile") << "exactly one line is read";
+    EXPECT_FALSE(fs::exists("KELUMA.dat"));
+}
+
+TEST(Start, ClosingTheWindowEndsInOrderWithoutWaiting) {
+    // Closed at the title screen, and at the highscore screen.
+    for (int schliessen_bei : {1, 2}) {
+        WorkingDirectory dir;
+        Stellvertreter backend(true, schliessen_bei);
+        std::ostringstream out;
+        std::istringstream in;
+        Machine machine(backend, out, in);
+        std::ostringstream errors;
+        EXPECT_EQ(run_keluma(machine, errors), 0) << errors.str();
+        EXPECT_EQ(backend.eingabewartezeiten, schliessen_bei);
+        EXPECT_NE(out.str().find("Vielen Dank für Ihr Interesse..."), std::string::npos)
+            << out.str();
+        EXPECT_FALSE(machine.graphics.is_open());
+    }
+}
+
+}  // namespace
+}  // namespace keluma
