@@ -1,0 +1,56 @@
+// Feeds one sprite file to the loader, from a private temporary directory.
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "assets/sprites.hpp"
+#include "platform/program_end.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The directory lives as long as the fuzzer and is removed at its exit.
+struct Verzeichnis {
+    fs::path pfad;
+    Verzeichnis() {
+        std::string muster = (fs::temp_directory_path() / "keluma-fuzz-XXXXXX").string();
+        if (mkdtemp(muster.data()) == nullptr) std::abort();
+        pfad = muster;
+    }
+    ~Verzeichnis() {
+        std::error_code ignoriert;
+        fs::remove_all(pfad, ignoriert);
+    }
+};
+
+const fs::path& sprite_datei() {
+    static const Verzeichnis verzeichnis;
+    static const fs::path datei = verzeichnis.pfad / "mops.pic";
+    return datei;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fs::path& file = sprite_datei();
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out.flush()) std::abort();
+    }
+    std::array<std::int16_t, 16> palette{};
+    try {
+        const auto bild = keluma::sprite_datei_lesen(file.string(), palette);
+        // A loaded image holds its width and height words and every pixel row.
+        const std::size_t breite = (bild[0] | bild[1] << 8) + 1u;
+        const std::size_t hoehe = (bild[2] | bild[3] << 8) + 1u;
+        if (bild.size() < 4 + hoehe * 4 * ((breite + 7) / 8)) std::abort();
+    } catch (const keluma::ProgramEnd&) {
+        // A refused file: the runtime error the game would stop with.
+    }
+    return 0;
+}
