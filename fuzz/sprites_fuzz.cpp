@@ -1,13 +1,17 @@
-// Feeds one sprite file to the loader, from a private temporary directory.
+// Feeds one sprite file to the loader, from a private temporary directory,
+// and draws what it loads.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "assets/sprites.hpp"
+#include "platform/graphics.hpp"
 #include "platform/program_end.hpp"
+#include "platform/terminal.hpp"
 
 namespace {
 
@@ -33,6 +37,21 @@ const fs::path& sprite_datei() {
     return datei;
 }
 
+keluma::Graphics& grafik() {
+    static std::ostringstream out;
+    static std::istringstream in;
+    static keluma::Terminal terminal(out, in, false);
+    static keluma::Graphics graphics = [] {
+        keluma::Graphics g(terminal, true);
+        int driver = keluma::DETECT;
+        int mode = 0;
+        g.DETECTGRAPH(driver, mode);
+        g.INITGRAPH(driver, mode, "");
+        return g;
+    }();
+    return graphics;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t breite = (bild[0] | bild[1] << 8) + 1u;
         const std::size_t hoehe = (bild[2] | bild[3] << 8) + 1u;
         if (bild.size() < 4 + hoehe * 4 * ((breite + 7) / 8)) std::abort();
+        grafik().PUTIMAGE(0, 0, bild, keluma::NORMALPUT);
+        grafik().PUTIMAGE(605, 319, bild, keluma::XORPUT);
     } catch (const keluma::ProgramEnd&) {
         // A refused file: the runtime error the game would stop with.
     }
