@@ -40,12 +40,12 @@ int runtime_error_number(std::error_code error, int fallback) {
             return ACCESS_DENIED;
         case ENOSPC:
         case EFBIG:
-        case EIO:
         case EDQUOT:
             return WRITE_FAILED;
         case ENOMEM:
             return OUT_OF_MEMORY;
         default:
+            // EIO too: a read gives its fallback 100, a write 101.
             return fallback;
     }
 }

@@ -43,9 +43,9 @@ TEST(RuntimeError, MapsOperatingSystemErrorsToTheNearestNumber) {
         int number;
     };
     const Case cases[] = {
-        {ENOENT, 2},   {ENOTDIR, 3}, {EACCES, 5},  {EPERM, 5},    {EROFS, 5},
-        {ENOSPC, 101}, {EFBIG, 101}, {EIO, 101},   {EDQUOT, 101}, {ENOMEM, 203},
-        {EINVAL, 42},  {EBADF, 42},  {EMFILE, 42}, {EAGAIN, 42},
+        {ENOENT, 2},   {ENOTDIR, 3}, {EACCES, 5},   {EPERM, 5},   {EROFS, 5},
+        {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101}, {EIO, 42},    {ENOMEM, 203},
+        {EINVAL, 42},  {EBADF, 42},  {EMFILE, 42},  {EAGAIN, 42},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(runtime_error_number({c.error, std::generic_category()}, 42), c.number)
