@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/temp_verzeichnis.hpp"
 #include "game/spiel.hpp"
 #include "platform/program_end.hpp"
 #include "scores/highscore_datei.hpp"
@@ -17,19 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A private directory for the highscore file, removed at the fuzzer's exit.
-struct Verzeichnis {
-    fs::path pfad;
-    Verzeichnis() {
-        std::string muster = (fs::temp_directory_path() / "keluma-fuzz-XXXXXX").string();
-        if (mkdtemp(muster.data()) == nullptr) std::abort();
-        pfad = muster;
-    }
-    ~Verzeichnis() {
-        std::error_code ignoriert;
-        fs::remove_all(pfad, ignoriert);
-    }
-};
+using keluma::fuzz::Verzeichnis;
 
 // The game's working directory during one input; the fuzzer's own one
 // (where it keeps its corpus) is back afterwards.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "assets/sprites.hpp"
+#include "fuzz/temp_verzeichnis.hpp"
 #include "platform/graphics.hpp"
 #include "platform/program_end.hpp"
 #include "platform/terminal.hpp"
@@ -17,19 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The directory lives as long as the fuzzer and is removed at its exit.
-struct Verzeichnis {
-    fs::path pfad;
-    Verzeichnis() {
-        std::string muster = (fs::temp_directory_path() / "keluma-fuzz-XXXXXX").string();
-        if (mkdtemp(muster.data()) == nullptr) std::abort();
-        pfad = muster;
-    }
-    ~Verzeichnis() {
-        std::error_code ignoriert;
-        fs::remove_all(pfad, ignoriert);
-    }
-};
+using keluma::fuzz::Verzeichnis;
 
 const fs::path& sprite_datei() {
     static const Verzeichnis verzeichnis;
