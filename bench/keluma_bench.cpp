@@ -1,9 +1,24 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include "bench/measurements.hpp"
 
+namespace {
+
+const char* environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "(SDL's choice)";
+}
+
+}  // namespace
+
 int main() {
     using keluma::bench::Figure;
+    // Under Xvfb, SDL's default OpenGL renderer runs on the processor and
+    // would distort every figure; set SDL_RENDER_DRIVER to measure another.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    std::printf("renderer %s, audio %s\n", environment("SDL_RENDER_DRIVER"),
+                environment("SDL_AUDIODRIVER"));
     std::vector<Figure> figures = keluma::bench::measure_sdl();
     if (figures.empty()) {
         std::printf("no display: the SDL figures are left out (run under xvfb-run -a)\n");

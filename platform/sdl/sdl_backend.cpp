@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "platform/sdl/game_window.hpp"
 #include "platform/sdl/key_input.hpp"
 #include "platform/sdl/performance_clock.hpp"
+#include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/sdl_probe.hpp"
 
 namespace keluma {
@@ -23,12 +25,9 @@ namespace {
 
 constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
 // Longest sleep of a poll that found nothing to do.
-constexpr Micros IDLE_SLICE = 3 * MICROS_PER_MS;
+constexpr Micros IDLE_SLICE = 4 * MICROS_PER_MS;
 // Longest sleep while the game waits for a key; any event ends it early.
 constexpr Micros INPUT_SLICE = 50 * MICROS_PER_MS;
-// Sleeps of the system can run late by this much: the last stretch before
-// a deadline is waited out by yielding.
-constexpr Micros SLEEP_OVERSHOOT = 150;
 
 // Drivers SDL falls back on when there is no display. Only the user's own
 // choice of them counts as a display.
@@ -51,7 +50,12 @@ bool is_unasked_fallback(std::string_view driver) {
 }
 
 bool open_display() {
+    // A windowed game: the desktop's compositor stays on. The software
+    // renderer draws straight into the window rather than starting OpenGL
+    // to find out whether that would be faster. (The environment still
+    // overrides both.)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
@@ -59,6 +63,11 @@ bool open_display() {
     if (driver == nullptr || is_unasked_fallback(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
+    }
+    // The game has no use for the mouse; its events would only wake waits.
+    for (const Uint32 type :
+         {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) {
+        SDL_EventState(type, SDL_IGNORE);
     }
     return true;
 }
@@ -114,18 +123,32 @@ public:
             const Micros until = std::min(t, next_due());
             if (until - now > 2 * MICROS_PER_MS) {
                 // Wake a little early and finish precisely.
-                sleep_or_handle_event(until - now - MICROS_PER_MS);
+                wait_for_event(until - now - MICROS_PER_MS);
                 continue;
             }
-            sleep_precisely_until(until);
+            precise_sleep_.until(clock_, until);
             if (until == t) {
                 return;
             }
         }
     }
 
-    void idle() override { rest(IDLE_SLICE); }
-    void wait_for_input() override { rest(INPUT_SLICE); }
+    // A short plain sleep: waking is cheaper than for a window event, and a
+    // key typed meanwhile is seen a few milliseconds later at most.
+    void idle() override {
+        service();
+        if (!key_arrived()) {
+            const Micros slice = std::min(IDLE_SLICE, next_due() - clock_.now());
+            std::this_thread::sleep_for(std::chrono::microseconds(std::max<Micros>(slice, 0)));
+        }
+    }
+
+    void wait_for_input() override {
+        service();
+        if (!key_arrived()) {
+            wait_for_event(std::min(INPUT_SLICE, next_due() - clock_.now()));
+        }
+    }
 
     void tone_change(Micros at, int hz) override {
         if (audio_) {
@@ -175,7 +198,7 @@ private:
                     }
                     return;
                 }
-                if (machine_ != nullptr && window_) {
+                if (window_) {
                     keys_.handle(event, machine_->keyboard, clock_.now());
                 }
                 return;
@@ -242,23 +265,12 @@ private:
         redraw_ = false;
     }
 
-    // Sleeps up to `slice` unless a key has come, waking for window events
-    // and for the next frame or key repeat.
-    void rest(Micros slice) {
-        service();
-        if (key_arrived()) {
-            return;
-        }
-        sleep_or_handle_event(std::min(slice, next_due() - clock_.now()));
-        service();
-    }
-
     bool key_arrived() const { return machine_ != nullptr && machine_->keyboard.buffered() > 0; }
 
     // When the next frame or key repeat is due.
     Micros next_due() const {
         Micros due = std::numeric_limits<Micros>::max();
-        if (machine_ != nullptr && screen_changed()) {
+        if (screen_changed()) {
             due = presented_.at + FRAME_INTERVAL;
         }
         if (const auto repeat = keys_.next_repeat()) {
@@ -269,7 +281,7 @@ private:
 
     // Sleeps for about `duration` (at most; whole milliseconds), waking for
     // the first window event, which is handled.
-    void sleep_or_handle_event(Micros duration) {
+    void wait_for_event(Micros duration) {
         const int ms = static_cast<int>(std::max<Micros>(duration, 0) / MICROS_PER_MS);
         if (ms == 0) {
             std::this_thread::yield();
@@ -285,17 +297,8 @@ private:
         }
     }
 
-    void sleep_precisely_until(Micros until) const {
-        for (Micros left = until - clock_.now(); left > 0; left = until - clock_.now()) {
-            if (left > SLEEP_OVERSHOOT) {
-                std::this_thread::sleep_for(std::chrono::microseconds(left - SLEEP_OVERSHOOT));
-            } else {
-                std::this_thread::yield();
-            }
-        }
-    }
-
     PerformanceClock clock_;
+    PreciseSleep precise_sleep_;
     Micros start_time_of_day_;
     bool display_;
     std::unique_ptr<AudioOut> audio_;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/sdl/performance_clock.hpp"
+#include "platform/time.hpp"
+
+namespace keluma {
+
+// Sleeps until a moment as exactly as the system allows: the system's sleep
+// for most of the way, ending early by about as much as its sleeps have
+// lately been coming back late, and yielding the processor for the rest.
+class PreciseSleep {
+public:
+    // Lowers the system's timer slack for the calling thread, so that its
+    // sleeps end close to when they are asked to.
+    PreciseSleep();
+
+    void until(const PerformanceClock& clock, Micros deadline);
+
+private:
+    void learn(Micros late);
+
+    double margin_;  // microseconds
+};
+
+}  // namespace keluma

@@ -1,0 +1,128 @@
+# Shared by the real-window tests (sourced): a private X server, the SDL
+# build of the game in a working directory with its sprite files, and
+# screenshots of its window.
+#
+# The sourcing script sets `keluma` and `sprites` (absolute paths) first.
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+window=
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in game.err game.out xvfb.log; do
+        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
+    done
+    exit 1
+}
+
+for tool in Xvfb xdotool import /usr/bin/convert; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+# Xvfb on a free display; DISPLAY points to it.
+start_x_server() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
+        sleep 0.05
+    done
+    grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$work/display")"
+}
+
+# The game, until its window is there; `window` is its id. The software
+# renderer keeps it light (no OpenGL emulated on the processor).
+start_game() {
+    mkdir "$work/game"
+    cp "$sprites"/*.pic "$work/game/" || fail "no sprite files in $sprites"
+    (cd "$work/game" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+        exec "$keluma" >"$work/game.out" 2>"$work/game.err" </dev/null) &
+    game_pid=$!
+    window=$(timeout 15 xdotool search --sync --name '^KELUMA$' | head -n 1)
+    [ -n "$window" ] || fail "no window named KELUMA"
+}
+
+# Waits up to 10 s for the game to end; `status` is its exit code.
+wait_for_game_end() {
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
+    wait "$game_pid"
+    status=$?
+    game_pid=
+}
+
+# The farewell of every orderly end on the terminal, and exit code 0.
+expect_orderly_end() {
+    [ "$status" -eq 0 ] || fail "exit code $status"
+    grep -q 'Vielen Dank für Ihr Interesse\.\.\.' "$work/game.out" ||
+        fail "no farewell on the terminal"
+    [ "$(grep -c . "$work/game.out")" -ge 2 ] || fail "fewer than two farewell lines"
+}
+
+# Writes a screenshot of the window to FILE.
+screenshot() { import -window "$window" "$1" 2>/dev/null; }
+
+# Share (0..1) of the pixels close to COLOUR within the rectangle X Y W H
+# of the 640 x 350 screen, as it shows in the screenshot SHOT: at 4:3,
+# centred in the window.
+share_of() {
+    local shot=$1 colour=$2 x=$3 y=$4 w=$5 h=$6 width height
+    read -r width height < <(/usr/bin/convert "$shot" -format '%w %h\n' info:)
+    local shown_w=$width shown_h=$((width * 3 / 4))
+    if [ "$shown_h" -gt "$height" ]; then
+        shown_h=$height
+        shown_w=$((height * 4 / 3))
+    fi
+    local left=$(((width - shown_w) / 2 + x * shown_w / 640))
+    local top=$(((height - shown_h) / 2 + y * shown_h / 350))
+    /usr/bin/convert "$shot" -crop "$((w * shown_w / 640))x$((h * shown_h / 350))+$left+$top" \
+        +repage -fuzz 15% -fill white -opaque "$colour" -fill black +opaque white \
+        -colorspace gray -format '%[fx:mean]\n' info:
+}
+
+above() { awk -v v="$1" -v limit="$2" 'BEGIN { exit !(v > limit) }'; }
+below() { awk -v v="$1" -v limit="$2" 'BEGIN { exit !(v < limit) }'; }
+
+GREEN='#00AA00'
+YELLOW='#FFFF55'
+
+# The title: "** K E L U M A **" in green at (180, 116), size 2, and the
+# yellow line "Für EGA/VGA-Farbkarten 640 x 350" at (60, 160); nothing of
+# either colour lower down. Leaves the shares it found in `title_found`.
+title_shown() {
+    screenshot "$work/title.png" || return 1
+    local title_green line_yellow line_green bottom_yellow
+    title_green=$(share_of "$work/title.png" "$GREEN" 180 116 272 16)
+    line_yellow=$(share_of "$work/title.png" "$YELLOW" 60 160 512 16)
+    line_green=$(share_of "$work/title.png" "$GREEN" 60 160 512 16)
+    bottom_yellow=$(share_of "$work/title.png" "$YELLOW" 0 280 640 60)
+    title_found="green title $title_green, yellow line $line_yellow, green in that line"
+    title_found+=" $line_green, yellow below $bottom_yellow"
+    above "$title_green" 0.1 && above "$line_yellow" 0.1 && below "$line_green" 0.01 &&
+        below "$bottom_yellow" 0.01
+}
+
+# Waits up to 5 s for the title in the window.
+wait_for_title() {
+    for _ in $(seq 50); do
+        title_shown && return
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
+        sleep 0.1
+    done
+    fail "no title in the window ($title_found)"
+}
