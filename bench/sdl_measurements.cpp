@@ -43,14 +43,15 @@ std::string format(const char* pattern, double a, double b = 0, double c = 0) {
     return text;
 }
 
-// The game's polling: tick count and keyboard, until `done` says so; a key
-// read calls `on_key`.
+// The play loop's polling: tick count and a keyboard pass (a key, and the
+// second code of an extended one), until `done` says so; a key read calls
+// `on_key`.
 void poll_until(
     Machine& m, const std::function<bool()>& done, const std::function<void()>& on_key = [] {}) {
     while (!done()) {
         static_cast<void>(m.clock.ticks());
         if (m.keyboard.KEYPRESSED()) {
-            while (m.keyboard.KEYPRESSED()) {
+            if (m.keyboard.READKEY() == 0 && m.keyboard.KEYPRESSED()) {
                 m.keyboard.READKEY();
             }
             on_key();
@@ -207,7 +208,7 @@ std::vector<Figure> measure_sdl() {
     m.graphics.INITGRAPH(driver, mode, "");
     m.graphics.SETCOLOR(14);
     m.graphics.OUTTEXTXY(200, 50, "keluma_bench");
-    m.clock.DELAY(300);  // the window opens and settles
+    m.clock.DELAY(1000);  // the window opens and settles
 
     std::vector<Figure> figures;
     figures.push_back(idle_cpu(m));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
 // Longest sleep of a poll that found nothing to do.
-constexpr Micros IDLE_SLICE = 4 * MICROS_PER_MS;
+constexpr Micros IDLE_SLICE = 5 * MICROS_PER_MS;
 // Longest sleep while the game waits for a key; any event ends it early.
 constexpr Micros INPUT_SLICE = 50 * MICROS_PER_MS;
 
@@ -120,6 +121,7 @@ public:
             if (now >= t) {
                 return;
             }
+            waited_ = true;
             const Micros until = std::min(t, next_due());
             if (until - now > 2 * MICROS_PER_MS) {
                 // Wake a little early and finish precisely.
@@ -133,14 +135,17 @@ public:
         }
     }
 
-    // A short plain sleep: waking is cheaper than for a window event, and a
-    // key typed meanwhile is seen a few milliseconds later at most.
+    // Polls in a row sleep a short plain slice each: waking is cheaper than
+    // for a window event, and a key typed meanwhile is seen a few
+    // milliseconds later at most. A poll straight after a wait takes no
+    // time, as on the PC, so a loop of delays and polls keeps its pace.
     void idle() override {
         service();
-        if (!key_arrived()) {
-            const Micros slice = std::min(IDLE_SLICE, next_due() - clock_.now());
-            std::this_thread::sleep_for(std::chrono::microseconds(std::max<Micros>(slice, 0)));
+        if (std::exchange(waited_, false) || key_arrived()) {
+            return;
         }
+        const Micros slice = std::min(IDLE_SLICE, next_due() - clock_.now());
+        std::this_thread::sleep_for(std::chrono::microseconds(std::max<Micros>(slice, 0)));
     }
 
     void wait_for_input() override {
@@ -307,6 +312,7 @@ private:
     KeyInput keys_;
     PresentedFrame presented_;
     bool redraw_ = false;
+    bool waited_ = false;  // time passed in a wait since the last poll
     bool close_requested_ = false;
     bool close_reported_ = false;
 };
