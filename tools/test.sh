@@ -1,7 +1,6 @@
 #!/bin/sh
 # Builds KELUMA twice, plainly and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test in both builds (the
-# real-window test in the plain one).
+# UndefinedBehaviorSanitizer, and runs every test in both builds.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,4 +11,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELUMA_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE window
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
