@@ -80,13 +80,7 @@ Bytes lesen(const std::string& datei) {
 
 // The program end that loading `datei` stops with.
 ProgramEnd abbruch(const std::string& datei) {
-    try {
-        lesen(datei);
-    } catch (const ProgramEnd& end) {
-        return end;
-    }
-    ADD_FAILURE() << datei << " loaded";
-    return {};
+    return test::program_end_of([&datei] { lesen(datei); });
 }
 
 TEST(SpriteDatei, GoodFileGivesItsImageBytesAndPalette) {

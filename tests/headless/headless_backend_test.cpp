@@ -45,15 +45,7 @@ private:
     Machine machine_;
 };
 
-ProgramEnd end_of(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const ProgramEnd& end) {
-        return end;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return {};
-}
+using test::program_end_of;
 
 TEST(HeadlessBackend, StartsAtNoonWithADisplay) {
     Headless headless("");
@@ -186,7 +178,7 @@ TEST(HeadlessBackend, WaitingForAKeyAfterTheScriptEndsStopsTheRun) {
     Headless headless("wait 700\nkey q\n");
     Machine& m = headless.machine();
     EXPECT_EQ(m.keyboard.READKEY(), 'q');
-    const ProgramEnd end = end_of([&m] { m.keyboard.READKEY(); });
+    const ProgramEnd end = program_end_of([&m] { m.keyboard.READKEY(); });
     EXPECT_EQ(end.exit_code, 3);
     EXPECT_EQ(end.diagnostic, "input script ended");
     EXPECT_EQ(headless.backend().now(), 700 * MS);
@@ -205,7 +197,7 @@ TEST(HeadlessBackend, AGameThatNeverAsksForAKeyStopsAnHourAfterTheScript) {
     for (const auto& [name, step] : loops) {
         Headless headless("wait 100\nkey x\nwait 400\n");
         Machine& m = headless.machine();
-        const ProgramEnd end = end_of([&] {
+        const ProgramEnd end = program_end_of([&] {
             for (;;) {
                 step(m);
             }
@@ -230,7 +222,7 @@ TEST(HeadlessBackend, AFailedCaptureWriteIsARuntimeErrorNamingTheFile) {
         fs::create_directory(captures);
         fs::create_symlink("/dev/full", captures / file);
         Headless headless("wait 5\nshot full\n", captures);
-        const ProgramEnd end = end_of([&] { write(headless.machine()); });
+        const ProgramEnd end = program_end_of([&] { write(headless.machine()); });
         EXPECT_EQ(end.exit_code, 101) << file;
         EXPECT_EQ(end.diagnostic,
                   "Runtime error 101: " + (captures / file).string() + ": No space left on device");
@@ -241,7 +233,9 @@ TEST(HeadlessBackend, ACaptureDirectoryThatCannotBeMadeIsARuntimeError) {
     test::WorkingDirectory dir(false);
     const fs::path file = dir.path() / "plain-file";
     std::ofstream(file) << "x";
-    const ProgramEnd end = end_of([&] { make_headless_backend({"", "s", file / "captures"}); });
+    const ProgramEnd end = program_end_of([&] {
+        make_headless_backend({"", "s", file / "captures"});
+    });
     EXPECT_EQ(end.exit_code, 3);
     EXPECT_EQ(end.diagnostic,
               "Runtime error 3: " + (file / "captures").string() + ": Not a directory");

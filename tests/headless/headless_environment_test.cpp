@@ -41,13 +41,7 @@ protected:
     static void set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
     static ProgramEnd end_of_reading() {
-        try {
-            headless_options_from_environment();
-        } catch (const ProgramEnd& end) {
-            return end;
-        }
-        ADD_FAILURE() << "the environment was accepted";
-        return {};
+        return test::program_end_of([] { headless_options_from_environment(); });
     }
 
     test::WorkingDirectory dir_{false};

@@ -7,32 +7,25 @@
 #include <string>
 
 #include "platform/program_end.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace keluma {
 namespace {
 
-template <typename Stop>
-ProgramEnd caught(Stop stop) {
-    try {
-        stop();
-    } catch (const ProgramEnd& end) {
-        return end;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return {};
-}
+using test::program_end_of;
 
 TEST(ProgramEnd, CarriesTheExitCodeAndDiagnostic) {
-    const ProgramEnd orderly = caught([] { end_program(0); });
+    const ProgramEnd orderly = program_end_of([] { end_program(0); });
     EXPECT_EQ(orderly.exit_code, 0);
     EXPECT_EQ(orderly.diagnostic, "");
-    const ProgramEnd graphics = caught([] { end_program(1, "BGI Error"); });
+    const ProgramEnd graphics = program_end_of([] { end_program(1, "BGI Error"); });
     EXPECT_EQ(graphics.exit_code, 1);
     EXPECT_EQ(graphics.diagnostic, "BGI Error");
 }
 
 TEST(RuntimeError, NamesNumberFileAndReason) {
-    const ProgramEnd end = caught([] { runtime_error(100, "BILD3.pic", "Read beyond end"); });
+    const ProgramEnd end =
+        program_end_of([] { runtime_error(100, "BILD3.pic", "Read beyond end"); });
     EXPECT_EQ(end.exit_code, 100);
     EXPECT_EQ(end.diagnostic, "Runtime error 100: BILD3.pic: Read beyond end");
 }
@@ -56,12 +49,14 @@ TEST(RuntimeError, MapsOperatingSystemErrorsToTheNearestNumber) {
 }
 
 TEST(RuntimeError, FromErrnoUsesTheMappedNumberAndTheSystemsReason) {
-    const ProgramEnd missing = caught([] { runtime_error_from_errno(ENOENT, "KELUMA.dat", 100); });
+    const ProgramEnd missing =
+        program_end_of([] { runtime_error_from_errno(ENOENT, "KELUMA.dat", 100); });
     EXPECT_EQ(missing.exit_code, 2);
     EXPECT_EQ(missing.diagnostic,
               "Runtime error 2: KELUMA.dat: " + std::generic_category().message(ENOENT));
 
-    const ProgramEnd other = caught([] { runtime_error_from_errno(EINVAL, "KELUMA.dat", 101); });
+    const ProgramEnd other =
+        program_end_of([] { runtime_error_from_errno(EINVAL, "KELUMA.dat", 101); });
     EXPECT_EQ(other.exit_code, 101);
     EXPECT_EQ(other.diagnostic.rfind("Runtime error 101: KELUMA.dat: ", 0), 0u);
 }

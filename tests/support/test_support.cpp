@@ -1,5 +1,6 @@
 #include "tests/support/test_support.hpp"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
@@ -82,6 +83,16 @@ std::string read_file(const fs::path& file) {
     std::ostringstream content;
     content << stream.rdbuf();
     return content.str();
+}
+
+ProgramEnd program_end_of(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const ProgramEnd& end) {
+        return end;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return {};
 }
 
 }  // namespace keluma::test

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "platform/program_end.hpp"
 
 namespace keluma::test {
 
@@ -42,5 +45,8 @@ struct Png {
 Png read_png(const std::filesystem::path& file);
 
 std::string read_file(const std::filesystem::path& file);
+
+// How `run` ends the program; a failure of the test when it returns.
+ProgramEnd program_end_of(const std::function<void()>& run);
 
 }  // namespace keluma::test
