@@ -23,7 +23,7 @@ using test::run_headless_game;
 using test::WorkingDirectory;
 
 // Shows the title, then ends at the highscore screen.
-const std::string TITEL_SKRIPT = "shot titel\nkey Enter\nwait 100\nkey Enter\n";
+const std::string TITEL_SKRIPT = "shot titel\nkey Enter\nwait 100\nshot highscore\nkey Enter\n";
 
 const std::string SCHWARZ("\x00\x00\x00", 3);
 const std::string GRUEN("\x00\xAA\x00", 3);
@@ -78,6 +78,34 @@ TEST(Titelbild, IsPixelExactOnceTheSpritesAreLoaded) {
         }
     }
     EXPECT_GT(banner, 200);
+}
+
+TEST(Titelbild, AKeyLeadsThroughTheHighscoresToTheFarewell) {
+    WorkingDirectory dir;
+    const HeadlessRun run = run_headless_game(TITEL_SKRIPT);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "KELUMA - Idee, Programm und Grafik: das KELUMA-Team, 2026\n"
+              "Vielen Dank für Ihr Interesse...\n");
+    // No file at the start: it is created empty, and a score of 0 saves nothing.
+    EXPECT_EQ(fs::file_size("KELUMA.dat"), 0u);
+
+    // The ten rows of the default list stand at y = 115, 130, ... 250 in
+    // light grey, each with its score's last digit 0 in the same column.
+    const Png shot = read_png(run.captures / "highscore.png");
+    const std::string HELLGRAU("\xAA\xAA\xAA", 3);
+    const int ziffer_x = 250 + 8 * 17;
+    const auto& null = glyph_8x8('0');
+    for (int platz = 1; platz <= 10; ++platz) {
+        const int y = 100 + 15 * platz;
+        for (int gy = 0; gy < 8; ++gy) {
+            for (int gx = 0; gx < 8; ++gx) {
+                const bool gesetzt = null[gy] & (0x80 >> gx);
+                EXPECT_EQ(shot.pixel(ziffer_x + gx, y + gy), gesetzt ? HELLGRAU : SCHWARZ)
+                    << "place " << platz;
+            }
+        }
+    }
 }
 
 TEST(Titelbild, SameScriptGivesByteIdenticalCaptures) {
