@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/fake_backend.hpp"
+#include "tests/support/fake_backend.hpp"
 
 namespace keluma {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/fonts.hpp"
-#include "tests/platform/fake_backend.hpp"
+#include "tests/support/fake_backend.hpp"
 
 namespace keluma {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/platform/fake_backend.hpp"
+#include "tests/support/fake_backend.hpp"
 
 namespace keluma {
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/graphics.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
+#include "tests/support/fake_backend.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace keluma {
@@ -135,40 +136,10 @@ TEST(Start, MissingSpriteFileStopsWithRuntimeError2) {
     EXPECT_NE(run.err.find("mops.pic"), std::string::npos) << run.err;
 }
 
-// A backend for the cases the headless one does not cover: no display at
-// all, or a window that the user closes at the n-th wait for input.
-class Stellvertreter : public Backend {
-public:
-    Stellvertreter(bool anzeige, int schliessen_bei)
-        : anzeige_(anzeige), schliessen_bei_(schliessen_bei) {}
-
-    void attach(Machine& machine) override { machine_ = &machine; }
-    bool has_display() const override { return anzeige_; }
-    Micros now() const override { return jetzt_; }
-    Micros start_time_of_day() const override { return 0; }
-    void pump() override {}
-    void wait_until(Micros t) override { jetzt_ = std::max(jetzt_, t); }
-    void idle() override { jetzt_ += MICROS_PER_MS; }
-    void wait_for_input() override {
-        if (++eingabewartezeiten == schliessen_bei_) {
-            throw WindowClosed{};
-        }
-        machine_->keyboard.type(keys::ENTER);
-    }
-    void tone_change(Micros, int) override {}
-
-    int eingabewartezeiten = 0;
-
-private:
-    bool anzeige_;
-    int schliessen_bei_;
-    Machine* machine_ = nullptr;
-    Micros jetzt_ = 0;
-};
-
 TEST(Start, WithoutDisplayWaitsForReturnAndEndsWithTheDriverMessage) {
     WorkingDirectory dir;
-    Stellvertreter backend(false, 0);
+    test::FakeBackend backend;
+    backend.display = false;
     std::ostringstream out;
     std::istringstream in("\nnoch eine Zeile\n");
     Machine machine(backend, out, in);
@@ -187,13 +158,15 @@ TEST(Start, ClosingTheWindowEndsInOrderWithoutWaiting) {
     // Closed at the title screen, and at the highscore screen.
     for (int schliessen_bei : {1, 2}) {
         WorkingDirectory dir;
-        Stellvertreter backend(true, schliessen_bei);
+        test::FakeBackend backend;
+        backend.typing = {keys::ENTER, keys::ENTER};
+        backend.close_window_at = schliessen_bei;
         std::ostringstream out;
         std::istringstream in;
         Machine machine(backend, out, in);
         std::ostringstream errors;
         EXPECT_EQ(run_keluma(machine, errors), 0) << errors.str();
-        EXPECT_EQ(backend.eingabewartezeiten, schliessen_bei);
+        EXPECT_EQ(backend.input_waits, schliessen_bei);
         EXPECT_NE(out.str().find("Vielen Dank für Ihr Interesse..."), std::string::npos)
             << out.str();
         EXPECT_FALSE(machine.graphics.is_open());

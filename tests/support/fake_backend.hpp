@@ -13,9 +13,10 @@
 
 namespace keluma::test {
 
-// A backend for the machine's own tests. Its clock moves only when the
-// machine waits, it records every tone change, and it types its queued keys
-// one at a time whenever the game blocks on an empty keyboard.
+// A backend for tests. Its clock moves only when the machine waits, it
+// records every tone change, and it types its queued keys one at a time
+// whenever the game blocks on an empty keyboard; it can also close the
+// window at the n-th such wait.
 class FakeBackend : public Backend {
 public:
     static constexpr Micros NOON = 12LL * 3600 * MICROS_PER_SECOND;
@@ -46,6 +47,9 @@ public:
         clock += IDLE_SLICE;
     }
     void wait_for_input() override {
+        if (++input_waits == close_window_at) {
+            throw WindowClosed{};
+        }
         pump();
         if (typing.empty()) {
             throw ProgramEnd{3, "input script ended"};
@@ -71,6 +75,8 @@ public:
     Micros time_of_day_at_start = NOON;
     bool display = true;
     int idles = 0;
+    int input_waits = 0;
+    int close_window_at = 0;  // 0: never
 
 private:
     Machine* machine_ = nullptr;
