@@ -27,7 +27,6 @@ public:
         assert(index >= 1 && index <= N);
         return items_[index - 1];
     }
-    constexpr void fill(const T& value) { items_.fill(value); }
     constexpr auto begin() { return items_.begin(); }
     constexpr auto end() { return items_.end(); }
     constexpr auto begin() const { return items_.begin(); }

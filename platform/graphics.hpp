@@ -42,6 +42,7 @@ Rgb ega_to_rgb(std::uint8_t value);
 struct ViewPortType {
     int x1 = 0, y1 = 0, x2 = SCREEN_WIDTH - 1, y2 = SCREEN_HEIGHT - 1;
     bool clip = true;
+    bool operator==(const ViewPortType&) const = default;
 };
 
 // 640 x 350 colour numbers 0..15, row by row.

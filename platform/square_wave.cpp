@@ -180,6 +180,5 @@ void SquareWaveRenderer::render(float* out, std::size_t count) {
     }
 }
 
-int SquareWaveRenderer::sample_rate() const { return state_->sample_rate; }
 
 }  // namespace keluma

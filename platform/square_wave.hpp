@@ -23,8 +23,6 @@ public:
     // Writes the next `count` samples.
     void render(float* out, std::size_t count);
 
-    int sample_rate() const;
-
 private:
     struct State;
     std::unique_ptr<State> state_;

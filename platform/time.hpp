@@ -16,6 +16,7 @@ struct TimeOfDay {
     int minutes = 0;
     int seconds = 0;
     int hundredths = 0;
+    bool operator==(const TimeOfDay&) const = default;
 };
 
 }  // namespace keluma

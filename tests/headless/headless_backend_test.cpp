@@ -53,10 +53,7 @@ TEST(HeadlessBackend, StartsAtNoonWithADisplay) {
     EXPECT_EQ(headless.backend().now(), 0);
     EXPECT_EQ(headless.backend().start_time_of_day(), 12 * HOUR);
     const TimeOfDay noon = headless.machine().clock.time_of_day();
-    EXPECT_EQ(noon.hours, 12);
-    EXPECT_EQ(noon.minutes, 0);
-    EXPECT_EQ(noon.seconds, 0);
-    EXPECT_EQ(noon.hundredths, 0);
+    EXPECT_EQ(noon, (TimeOfDay{12, 0, 0, 0}));
 }
 
 TEST(HeadlessBackend, KeysArriveAtTheirVirtualTime) {

@@ -53,10 +53,7 @@ TEST(Clock, StartsAtNoonWithTheLowSixteenBitsOfTheTickCount) {
     FakeMachine fake;
     EXPECT_EQ(fake.machine.clock.ticks(), 786520 % 65536);
     const TimeOfDay noon = fake.machine.clock.time_of_day();
-    EXPECT_EQ(noon.hours, 12);
-    EXPECT_EQ(noon.minutes, 0);
-    EXPECT_EQ(noon.seconds, 0);
-    EXPECT_EQ(noon.hundredths, 0);
+    EXPECT_EQ(noon, (TimeOfDay{12, 0, 0, 0}));
 }
 
 TEST(Clock, DelayAdvancesTheClockExactly) {
@@ -70,10 +67,7 @@ TEST(Clock, DelayAdvancesTheClockExactly) {
     EXPECT_EQ(clock.now(), 300 * MICROS_PER_MS);
     clock.DELAY(61'239);
     const TimeOfDay time = clock.time_of_day();
-    EXPECT_EQ(time.hours, 12);
-    EXPECT_EQ(time.minutes, 1);
-    EXPECT_EQ(time.seconds, 1);
-    EXPECT_EQ(time.hundredths, 53);
+    EXPECT_EQ(time, (TimeOfDay{12, 1, 1, 53}));
 }
 
 TEST(Clock, TicksRiseEighteenTimesASecondAndWrapAtSixteenBits) {
@@ -97,10 +91,7 @@ TEST(Clock, TimeOfDayRunsOverMidnight) {
     fake.backend.time_of_day_at_start = at(23, 59, 59, 99);
     fake.machine.clock.DELAY(20);
     const TimeOfDay time = fake.machine.clock.time_of_day();
-    EXPECT_EQ(time.hours, 0);
-    EXPECT_EQ(time.minutes, 0);
-    EXPECT_EQ(time.seconds, 0);
-    EXPECT_EQ(time.hundredths, 1);
+    EXPECT_EQ(time, (TimeOfDay{0, 0, 0, 1}));
     EXPECT_EQ(fake.machine.clock.ticks(), 0);
 }
 

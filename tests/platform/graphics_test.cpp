@@ -273,11 +273,7 @@ TEST_F(GraphicsTest, ClearViewportAndClearDevice) {
     EXPECT_EQ(coloured_pixels(), 0);
     ViewPortType viewport;
     g.GETVIEWSETTINGS(viewport);
-    EXPECT_EQ(viewport.x1, 10);
-    EXPECT_EQ(viewport.y1, 20);
-    EXPECT_EQ(viewport.x2, 19);
-    EXPECT_EQ(viewport.y2, 24);
-    EXPECT_TRUE(viewport.clip);
+    EXPECT_EQ(viewport, (ViewPortType{10, 20, 19, 24, true}));
 }
 
 // --- Palette and colours --------------------------------------------------
@@ -468,11 +464,7 @@ void expect_defaults(Graphics& g) {
     EXPECT_EQ(g.palette(), DEFAULT_PALETTE);
     ViewPortType viewport;
     g.GETVIEWSETTINGS(viewport);
-    EXPECT_EQ(viewport.x1, 0);
-    EXPECT_EQ(viewport.y1, 0);
-    EXPECT_EQ(viewport.x2, 639);
-    EXPECT_EQ(viewport.y2, 349);
-    EXPECT_TRUE(viewport.clip);
+    EXPECT_EQ(viewport, (ViewPortType{0, 0, 639, 349, true}));
     EXPECT_EQ(g.TEXTWIDTH("AB"), 16);
     EXPECT_EQ(g.TEXTHEIGHT("AB"), 8);
     for (const std::uint8_t pixel : g.pixels()) {
