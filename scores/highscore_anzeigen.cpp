@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/spiel.hpp"
+#include "scores/blumenrahmen.hpp"
 #include "scores/highscore_datei.hpp"
 
 namespace keluma {
@@ -15,24 +16,6 @@ namespace {
 constexpr std::string_view BANNER =
     "KELUMA-Team zeigt:  K E L U M A  -  ein Mops im Blumenlabyrinth, 2026";
 static_assert(BANNER.size() == 69);
-
-void blumenrahmen(Spiel& spiel) {
-    Graphics& g = spiel.m.graphics;
-    const Spielzustand& z = spiel.z;
-    for (int i = 0; i <= 7; ++i) {
-        g.PUTIMAGE(0, 45 * i, z.BILD[2], NORMALPUT);
-    }
-    for (int i = 0; i <= 7; ++i) {
-        g.PUTIMAGE(z.MAXX - 35, 45 * i, z.BILD[2], NORMALPUT);
-    }
-    // The first flower of each row stands left of the screen and is not drawn.
-    for (int i = 0; i <= 13; ++i) {
-        g.PUTIMAGE(45 * i - 15, 0, z.BILD[11], NORMALPUT);
-    }
-    for (int i = 0; i <= 13; ++i) {
-        g.PUTIMAGE(45 * i - 15, z.MAXY - 31, z.BILD[11], NORMALPUT);
-    }
-}
 
 // A score as a row shows it: right-aligned in four characters, cut to five.
 std::string punkte_text(std::int32_t punkte) {
