@@ -12,13 +12,15 @@
 #include "platform/runtime_error.hpp"
 #include "scores/highscore_datei.hpp"
 #include "scores/spielende.hpp"
+#include "screens/spielinfo.hpp"
 #include "shell/grafiktext.hpp"
 
 namespace keluma {
 
 namespace {
 
-const std::string TITEL_BANNER = cp437("Ein Spiel vom KELUMA-Team, 2026");
+// Ends left of the flower frame that the name screen draws over the title.
+const std::string TITEL_BANNER = cp437("Vom KELUMA-Team, 2026");
 const std::string WARTETEXT = cp437("Bitte einen Moment Geduld... ");
 
 // Start-up failures are written in text mode and end the program with 0.
@@ -87,9 +89,9 @@ void HAUPTPROGRAMM(Spiel& spiel) {
     g.SETCOLOR(7);
     GRAFIKTEXT(m, 200, 250, std::string(WARTETEXT.size(), ' '), 1);
     HIGHSCORE_LADEN(spiel);
+    SPIELINFO(spiel);
 
-    // Until the name screen exists the title stands until a key is pressed.
-    m.keyboard.READKEY();
+    // Until the games are played the program ends after the name screen.
     SPIELENDE(spiel);
 }
 

@@ -23,8 +23,10 @@ using test::read_png;
 using test::run_headless_game;
 using test::WorkingDirectory;
 
-// Shows the title, then ends at the highscore screen.
-const std::string TITEL_SKRIPT = "shot titel\nkey Enter\nwait 100\nshot highscore\nkey Enter\n";
+// Shows the title as the name screen frames it, gives no name, answers the
+// question with Escape and ends at the highscore screen.
+const std::string TITEL_SKRIPT =
+    "shot titel\nwait 100\nkey Enter\nwait 100\nkey Esc\nwait 100\nshot highscore\nkey Enter\n";
 
 const std::string SCHWARZ("\x00\x00\x00", 3);
 const std::string GRUEN("\x00\xAA\x00", 3);
@@ -55,7 +57,7 @@ std::vector<std::string> erwartete_titelzeilen() {
     return bild;
 }
 
-TEST(Titelbild, IsPixelExactOnceTheSpritesAreLoaded) {
+TEST(Titelbild, IsPixelExactInsideTheFlowerFrame) {
     WorkingDirectory dir;
     const HeadlessRun run = run_headless_game(TITEL_SKRIPT);
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -64,12 +66,12 @@ TEST(Titelbild, IsPixelExactOnceTheSpritesAreLoaded) {
     ASSERT_EQ(shot.height, SCREEN_HEIGHT);
 
     // The banner in the Script font is white and stands above the title;
-    // every other pixel is as the boxed lines leave it, and the waiting
-    // text at (200, 250) has been erased.
+    // every other pixel inside the frame is as the boxed lines leave it,
+    // and the waiting text at (200, 250) has been erased.
     const auto erwartet = erwartete_titelzeilen();
     int banner = 0;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+    for (int y = 31; y < SCREEN_HEIGHT - 31; ++y) {
+        for (int x = 35; x < SCREEN_WIDTH - 35; ++x) {
             const bool im_banner = y >= 30 && y < 100 && x >= 60;
             if (im_banner && shot.pixel(x, y) == "\xFF\xFF\xFF") {
                 ++banner;
@@ -81,7 +83,7 @@ TEST(Titelbild, IsPixelExactOnceTheSpritesAreLoaded) {
     EXPECT_GT(banner, 200);
 }
 
-TEST(Titelbild, AKeyLeadsThroughTheHighscoresToTheFarewell) {
+TEST(Titelbild, EscapeAtTheNameScreenLeadsThroughTheHighscoresToTheFarewell) {
     WorkingDirectory dir;
     const HeadlessRun run = run_headless_game(TITEL_SKRIPT);
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -155,7 +157,7 @@ TEST(Start, WithoutDisplayWaitsForReturnAndEndsWithTheDriverMessage) {
 }
 
 TEST(Start, ClosingTheWindowEndsInOrderWithoutWaiting) {
-    // Closed at the title screen, and at the highscore screen.
+    // Closed at the name prompt, and at the question after it.
     for (int schliessen_bei : {1, 2}) {
         WorkingDirectory dir;
         test::FakeBackend backend;

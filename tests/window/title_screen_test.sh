@@ -1,7 +1,8 @@
 #!/bin/bash
 # The SDL build of the game in a real X server: its window shows the title
-# screen, real key events lead past it and through the highscore screen to
-# the farewell on the terminal.
+# screen, real key events lead past it (Return for the name, Escape at the
+# question) and through the highscore screen to the farewell on the
+# terminal.
 #
 # Usage: title_screen_test.sh KELUMA_EXECUTABLE SPRITE_DIRECTORY
 set -u
@@ -14,8 +15,8 @@ start_game
 wait_for_title
 
 # Keys go to the focused window, as typed on the keyboard.
-xdotool windowfocus --sync "$window" || fail "cannot focus the window"
-xdotool key a
+give_name
+xdotool key Escape
 
 # The highscore screen replaces the title.
 for _ in $(seq 50); do
@@ -24,7 +25,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 below "$(share_of "$work/scores.png" "$GREEN" 180 116 272 16)" 0.01 ||
-    fail "the title stayed after a key"
+    fail "the title stayed after Escape"
 
 xdotool key Return
 wait_for_game_end

@@ -100,17 +100,20 @@ below() { awk -v v="$1" -v limit="$2" 'BEGIN { exit !(v < limit) }'; }
 
 GREEN='#00AA00'
 YELLOW='#FFFF55'
+LIGHT_GREY='#AAAAAA'
+RED='#AA0000'
 
 # The title: "** K E L U M A **" in green at (180, 116), size 2, and the
 # yellow line "Für EGA/VGA-Farbkarten 640 x 350" at (60, 160); nothing of
-# either colour lower down. Leaves the shares it found in `title_found`.
+# either colour lower down inside the flower frame. Leaves the shares it
+# found in `title_found`.
 title_shown() {
     screenshot "$work/title.png" || return 1
     local title_green line_yellow line_green bottom_yellow
     title_green=$(share_of "$work/title.png" "$GREEN" 180 116 272 16)
     line_yellow=$(share_of "$work/title.png" "$YELLOW" 60 160 512 16)
     line_green=$(share_of "$work/title.png" "$GREEN" 60 160 512 16)
-    bottom_yellow=$(share_of "$work/title.png" "$YELLOW" 0 280 640 60)
+    bottom_yellow=$(share_of "$work/title.png" "$YELLOW" 40 280 560 35)
     title_found="green title $title_green, yellow line $line_yellow, green in that line"
     title_found+=" $line_green, yellow below $bottom_yellow"
     above "$title_green" 0.1 && above "$line_yellow" 0.1 && below "$line_green" 0.01 &&
@@ -125,4 +128,26 @@ wait_for_title() {
         sleep 0.1
     done
     fail "no title in the window ($title_found)"
+}
+
+# Waits up to 5 s until COLOUR covers a twentieth of the rectangle X Y W H;
+# WHAT names it in the failure.
+wait_for_colour() {
+    local colour=$1 x=$2 y=$3 w=$4 h=$5 what=$6 share=0
+    for _ in $(seq 50); do
+        if screenshot "$work/wait.png"; then
+            share=$(share_of "$work/wait.png" "$colour" "$x" "$y" "$w" "$h")
+            above "$share" 0.05 && return
+        fi
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
+        sleep 0.1
+    done
+    fail "no $what in the window (share $share)"
+}
+
+# Return for the name, then waits for "Spielanleitung(J/N)? " in row 19.
+give_name() {
+    xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    xdotool key Return
+    wait_for_colour "$LIGHT_GREY" 232 252 168 14 "question after the name"
 }
