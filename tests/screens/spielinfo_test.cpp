@@ -194,28 +194,26 @@ TEST(SPIELINFO, TwoPagesOfInstructionsInsideTheFrame) {
         }
     }
     EXPECT_GT(rot, 1000);
-    EXPECT_TRUE(zeigt(seite1, 6, 11,
-                      "Wie Sie ahnen können,wird dies ein friedliches Spiel sein ohne Waffen.",
-                      HELLGRAU));
-    EXPECT_TRUE(zeigt(seite1, 6, 15,
-                      "Obst einsammeln. Die kleinen Teufelchen aber sind,wie im Leben, öfter",
-                      HELLGRAU));
-    EXPECT_TRUE(zeigt(seite1, 6, 17,
-                      "im Weg herum und kosten wertvolle Zeit. Außerdem lassen die gemeinen",
-                      HELLGRAU));
-    EXPECT_TRUE(zeigt(seite1, 6, 19,
-                      "Achtung, während das Feuer brennt, steht die gesamte Spielhandlung!",
-                      HELLGRAU));
-    EXPECT_TRUE(zeigt(seite1, 30, 21, "Weiter mit <RETURN>-Taste...", HELLGRAU));
-
-    EXPECT_TRUE(zeigt(seite2, 6, 8,
-                      "Sollte ausgerechnet Sie als Spielfigur das Feuer treffen, war es ",
-                      HELLGRAU));
-    EXPECT_TRUE(zeigt(seite2, 6, 9, "natürlich Pech und heißt ** GAME OVER** ! ", HELLGRAU));
-    EXPECT_TRUE(zeigt(seite2, 6, 13, "Ich wünsche Ihnen viel Spaß bei diesem einmal etwas anders ",
-                      HELLGRAU));
-    EXPECT_TRUE(zeigt(seite2, 6, 14, "aufgebautem Spiel...", HELLGRAU));
-    EXPECT_TRUE(zeigt(seite2, 30, 17, "Weiter mit <RETURN>-Taste...", HELLGRAU));
+    struct Zeile {
+        const Png& seite;
+        int spalte, reihe;
+        std::string_view text;
+    };
+    const Zeile zeilen[] = {
+        {seite1, 6, 11, "Wie Sie ahnen können,wird dies ein friedliches Spiel sein ohne Waffen."},
+        {seite1, 6, 15, "Obst einsammeln. Die kleinen Teufelchen aber sind,wie im Leben, öfter"},
+        {seite1, 6, 17, "im Weg herum und kosten wertvolle Zeit. Außerdem lassen die gemeinen"},
+        {seite1, 6, 19, "Achtung, während das Feuer brennt, steht die gesamte Spielhandlung!"},
+        {seite1, 30, 21, "Weiter mit <RETURN>-Taste..."},
+        {seite2, 6, 8, "Sollte ausgerechnet Sie als Spielfigur das Feuer treffen, war es "},
+        {seite2, 6, 9, "natürlich Pech und heißt ** GAME OVER** ! "},
+        {seite2, 6, 13, "Ich wünsche Ihnen viel Spaß bei diesem einmal etwas anders "},
+        {seite2, 6, 14, "aufgebautem Spiel..."},
+        {seite2, 30, 17, "Weiter mit <RETURN>-Taste..."},
+    };
+    for (const Zeile& zeile : zeilen) {
+        EXPECT_TRUE(zeigt(zeile.seite, zeile.spalte, zeile.reihe, zeile.text, HELLGRAU));
+    }
     EXPECT_TRUE(leer(seite2, 35, 280, 605, 315)) << "page 1's last lines are gone";
 
     // Left behind: the frame around an empty inside, the whole screen as
