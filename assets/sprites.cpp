@@ -5,6 +5,7 @@
 #include <new>
 
 #include "game/spiel.hpp"
+#include "platform/ega.hpp"
 #include "platform/runtime_error.hpp"
 
 namespace keluma {
@@ -61,18 +62,16 @@ private:
 // PUTIMAGE reads the width and height words and then every pixel row.
 void bild_pruefen(const std::vector<std::uint8_t>& bild, const std::string& name) {
     const std::size_t n = bild.size();
-    if (n < 4) {
+    if (n < IMAGE_HEADER_BYTES) {
         runtime_error(READ_BEYOND_END, name,
                       "image size " + std::to_string(n) + " holds no width and height");
     }
-    const std::size_t breite = (bild[0] | bild[1] << 8) + 1u;
-    const std::size_t hoehe = (bild[2] | bild[3] << 8) + 1u;
-    const std::size_t noetig = 4 + hoehe * 4 * ((breite + 7) / 8);
-    if (noetig > n) {
+    if (!image_complete(bild)) {
+        const auto [breite, hoehe] = image_size(bild);
         runtime_error(READ_BEYOND_END, name,
                       "image of " + std::to_string(breite) + " x " + std::to_string(hoehe) +
-                          " pixels needs " + std::to_string(noetig) + " bytes, has " +
-                          std::to_string(n));
+                          " pixels needs " + std::to_string(image_bytes(breite, hoehe)) +
+                          " bytes, has " + std::to_string(n));
     }
 }
 

@@ -54,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto bild = keluma::sprite_datei_lesen(file.string(), palette);
         // A loaded image holds its width and height words and every pixel row.
-        const std::size_t breite = (bild[0] | bild[1] << 8) + 1u;
-        const std::size_t hoehe = (bild[2] | bild[3] << 8) + 1u;
-        if (bild.size() < 4 + hoehe * 4 * ((breite + 7) / 8)) std::abort();
+        if (!keluma::image_complete(bild)) std::abort();
         grafik().PUTIMAGE(0, 0, bild, keluma::NORMALPUT);
         grafik().PUTIMAGE(605, 319, bild, keluma::XORPUT);
     } catch (const keluma::ProgramEnd&) {

@@ -20,17 +20,8 @@ constexpr int grError = -11;
 
 constexpr int MAX_CHAR_SIZE = 10;
 constexpr int BITMAP_CELL = 8;
-constexpr std::size_t IMAGE_HEADER = 4;
-constexpr int PLANES = 4;
 
 constexpr std::uint8_t colour_number(int colour) { return static_cast<std::uint8_t>(colour & 15); }
-
-// A 2-bit intensity as an 8-bit level.
-constexpr std::uint8_t level(int primary_bit, int secondary_bit) {
-    return static_cast<std::uint8_t>(0x55 * (2 * primary_bit + secondary_bit));
-}
-
-int bit(int value, int number) { return (value >> number) & 1; }
 
 // units * numerator / denominator (both positive), rounded down and up.
 int scaled_down(int units, int numerator, int denominator) {
@@ -44,12 +35,6 @@ int scaled_up(int units, int numerator, int denominator) {
 }
 
 }  // namespace
-
-Rgb ega_to_rgb(std::uint8_t value) {
-    // Bits 5..0: r g b R G B, the capitals the stronger half of each level.
-    return {level(bit(value, 2), bit(value, 5)), level(bit(value, 1), bit(value, 4)),
-            level(bit(value, 0), bit(value, 3))};
-}
 
 Graphics::Graphics(Terminal& terminal, bool display_present)
     : terminal_(terminal), display_present_(display_present) {}
@@ -133,16 +118,10 @@ int Graphics::GETMAXY() const { return SCREEN_HEIGHT - 1; }
 
 void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMode mode) {
     require_open();
-    if (image.size() < IMAGE_HEADER) {
+    if (!image_complete(image)) {
         return;
     }
-    const int width = (image[0] | (image[1] << 8)) + 1;
-    const int height = (image[2] | (image[3] << 8)) + 1;
-    const auto plane_bytes = static_cast<std::size_t>((width + 7) / 8);
-    const std::size_t row_bytes = PLANES * plane_bytes;
-    if (image.size() < IMAGE_HEADER + static_cast<std::size_t>(height) * row_bytes) {
-        return;
-    }
+    const auto [width, height] = image_size(image);
     const int left = x + viewport_.x1;
     const int top = y + viewport_.y1;
     if (left < 0 || top < 0 || left + width - 1 > SCREEN_WIDTH - 1) {
@@ -150,15 +129,9 @@ void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMo
     }
     const int rows = std::min(height, SCREEN_HEIGHT - top);
     for (int row = 0; row < rows; ++row) {
-        const std::uint8_t* planes = image.data() + IMAGE_HEADER + row * row_bytes;
         std::uint8_t* target = &pixels_[(top + row) * SCREEN_WIDTH + left];
         for (int column = 0; column < width; ++column) {
-            const std::size_t byte = static_cast<std::size_t>(column / 8);
-            const int shift = 7 - column % 8;
-            std::uint8_t colour = 0;
-            for (int plane = 0; plane < PLANES; ++plane) {
-                colour |= ((planes[plane * plane_bytes + byte] >> shift) & 1) << plane;
-            }
+            const std::uint8_t colour = image_pixel(image, column, row);
             target[column] = mode == XORPUT ? target[column] ^ colour : colour;
         }
     }

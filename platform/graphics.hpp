@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ega.hpp"
+
 namespace keluma {
 
 class Terminal;
@@ -28,17 +30,6 @@ constexpr int SOLIDFILL = 1;
 constexpr bool CLIPON = true;
 constexpr bool CLIPOFF = false;
 
-// EGA colour values (bits 5..0: r g b R G B) of the default palette.
-constexpr std::array<std::uint8_t, 16> DEFAULT_PALETTE = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                          56, 57, 58, 59, 60, 61, 62, 63};
-
-struct Rgb {
-    std::uint8_t r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-// An EGA colour value 0..63 as 8-bit RGB (each 2-bit level 0x00/0x55/0xAA/0xFF).
-Rgb ega_to_rgb(std::uint8_t value);
-
 struct ViewPortType {
     int x1 = 0, y1 = 0, x2 = SCREEN_WIDTH - 1, y2 = SCREEN_HEIGHT - 1;
     bool clip = true;
@@ -49,11 +40,7 @@ struct ViewPortType {
 using Framebuffer = std::array<std::uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT>;
 
 // The graphics library: an EGA 640 x 350 screen with sixteen colours.
-//
-// Images are in the EGA plane layout: a 16-bit width - 1, a 16-bit height - 1
-// (both little-endian), then for each row the four bit planes (bit 0 of the
-// colour number first), each plane (width + 7) / 8 bytes with the leftmost
-// pixel in the top bit.
+// Images are in the EGA plane layout (platform/ega.hpp).
 class Graphics {
 public:
     // `display_present`: whether DETECTGRAPH finds graphics hardware.
