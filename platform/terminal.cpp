@@ -27,7 +27,7 @@ std::string Terminal::read_line() {
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    return cp437(line);
+    return utf8_to_cp437(line);
 }
 
 void Terminal::clear() {
