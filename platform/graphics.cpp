@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/backend.hpp"
 #include "platform/fonts.hpp"
 #include "platform/program_end.hpp"
 #include "platform/terminal.hpp"
@@ -36,8 +37,7 @@ int scaled_up(int units, int numerator, int denominator) {
 
 }  // namespace
 
-Graphics::Graphics(Terminal& terminal, bool display_present)
-    : terminal_(terminal), display_present_(display_present) {}
+Graphics::Graphics(Terminal& terminal, Backend& backend) : terminal_(terminal), backend_(backend) {}
 
 // Driver and font are part of the program; registering cannot fail.
 int Graphics::REGISTERBGIDRIVER() { return VGA; }
@@ -45,7 +45,7 @@ int Graphics::REGISTERBGIDRIVER() { return VGA; }
 int Graphics::REGISTERBGIFONT() { return SCRIPT_FONT; }
 
 void Graphics::DETECTGRAPH(int& driver, int& mode) {
-    if (display_present_) {
+    if (backend_.has_display()) {
         driver = VGA;
         mode = EGAHI;
     } else {
@@ -64,14 +64,15 @@ void Graphics::INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
     }
     if (driver != EGA && driver != EGA64 && driver != VGA) {
         result_ = grInvalidDriver;
-    } else if (!display_present_) {
+    } else if (!backend_.has_display()) {
         result_ = grNotDetected;
     } else if (mode != EGAHI) {
         result_ = grInvalidMode;
     } else {
-        open_ = true;
-        result_ = grOk;
         start_mode();
+        // A screen that cannot be shown is no graphics hardware either.
+        open_ = backend_.open_screen();
+        result_ = open_ ? grOk : grNotDetected;
     }
 }
 
@@ -108,6 +109,9 @@ void Graphics::SETGRAPHMODE(int mode) {
 }
 
 void Graphics::CLOSEGRAPH() {
+    if (open_) {
+        backend_.close_screen();
+    }
     open_ = false;
     touch();
 }
@@ -129,7 +133,7 @@ void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMo
     }
     const int rows = std::min(height, SCREEN_HEIGHT - top);
     for (int row = 0; row < rows; ++row) {
-        std::uint8_t* target = &pixels_[(top + row) * SCREEN_WIDTH + left];
+        std::uint8_t* target = screen_row(top + row) + left;
         for (int column = 0; column < width; ++column) {
             const std::uint8_t colour = image_pixel(image, column, row);
             target[column] = mode == XORPUT ? target[column] ^ colour : colour;
@@ -214,7 +218,7 @@ void Graphics::CLEARVIEWPORT() {
 
 void Graphics::CLEARDEVICE() {
     require_open();
-    pixels_.fill(0);
+    pixels_->fill(0);
     touch();
 }
 
@@ -275,7 +279,7 @@ void Graphics::put_pixel(int x, int y, std::uint8_t colour) {
     if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) {
         return;
     }
-    std::uint8_t& pixel = pixels_[y * SCREEN_WIDTH + x];
+    std::uint8_t& pixel = screen_row(y)[x];
     if (pixel != colour) {
         pixel = colour;
         touch();
@@ -290,7 +294,7 @@ void Graphics::require_open() const {
 }
 
 void Graphics::start_mode() {
-    pixels_.fill(0);
+    pixels_->fill(0);
     palette_ = DEFAULT_PALETTE;
     colour_ = 15;
     background_ = 0;
@@ -311,7 +315,7 @@ Graphics::Window Graphics::clip_window() const {
 
 void Graphics::plot(const Window& clip, int x, int y, std::uint8_t colour) {
     if (x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2) {
-        pixels_[y * SCREEN_WIDTH + x] = colour;
+        screen_row(y)[x] = colour;
     }
 }
 
@@ -319,7 +323,7 @@ void Graphics::fill(const Window& clip, int x1, int y1, int x2, int y2, std::uin
     const int left = std::max(x1, clip.x1), right = std::min(x2, clip.x2);
     const int top = std::max(y1, clip.y1), bottom = std::min(y2, clip.y2);
     for (int y = top; left <= right && y <= bottom; ++y) {
-        std::fill_n(&pixels_[y * SCREEN_WIDTH + left], right - left + 1, colour);
+        std::fill_n(screen_row(y) + left, right - left + 1, colour);
     }
 }
 

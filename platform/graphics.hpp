@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 namespace keluma {
 
+class Backend;
 class Terminal;
 
 constexpr int SCREEN_WIDTH = 640;
@@ -43,8 +45,11 @@ using Framebuffer = std::array<std::uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT>;
 // Images are in the EGA plane layout (platform/ega.hpp).
 class Graphics {
 public:
-    // `display_present`: whether DETECTGRAPH finds graphics hardware.
-    Graphics(Terminal& terminal, bool display_present);
+    // DETECTGRAPH finds graphics hardware when the backend has a display;
+    // INITGRAPH and CLOSEGRAPH show and hide the screen through it.
+    Graphics(Terminal& terminal, Backend& backend);
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
 
     int REGISTERBGIDRIVER();
     int REGISTERBGIFONT();
@@ -83,8 +88,8 @@ public:
 
     // For the console and the backends.
     bool is_open() const { return open_; }
-    const Framebuffer& pixels() const { return pixels_; }
-    std::uint8_t pixel(int x, int y) const { return pixels_[y * SCREEN_WIDTH + x]; }
+    const Framebuffer& pixels() const { return *pixels_; }
+    std::uint8_t pixel(int x, int y) const { return pixels()[y * SCREEN_WIDTH + x]; }
     // Sets a screen pixel, ignoring viewport and mode; off-screen is ignored.
     void put_pixel(int x, int y, std::uint8_t colour);
     const std::array<std::uint8_t, 16>& palette() const { return palette_; }
@@ -104,6 +109,7 @@ private:
     // The mode's start: a cleared screen and every setting at its default.
     void start_mode();
     void touch() { ++generation_; }
+    std::uint8_t* screen_row(int y) { return pixels_->data() + y * SCREEN_WIDTH; }
     // Where drawing may reach: the viewport when it clips, else the screen.
     Window clip_window() const;
     void plot(const Window& clip, int x, int y, std::uint8_t colour);
@@ -119,10 +125,11 @@ private:
     int script_height(int units) const;
 
     Terminal& terminal_;
-    bool display_present_;
+    Backend& backend_;
     bool open_ = false;
     int result_ = grOk;
-    Framebuffer pixels_{};
+    // On the heap: a machine may live on the stack.
+    std::unique_ptr<Framebuffer> pixels_ = std::make_unique<Framebuffer>();
     std::array<std::uint8_t, 16> palette_ = DEFAULT_PALETTE;
     std::uint64_t generation_ = 0;
     std::uint8_t colour_ = 15;

@@ -1,6 +1,5 @@
 #include "shell/hauptprogramm.hpp"
 
-#include <new>
 #include <ostream>
 #include <string>
 
@@ -9,7 +8,6 @@
 #include "platform/cp437.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
-#include "platform/runtime_error.hpp"
 #include "scores/highscore_datei.hpp"
 #include "scores/spielende.hpp"
 #include "shell/grafiktext.hpp"
@@ -18,7 +16,7 @@ namespace keluma {
 
 namespace {
 
-const std::string TITEL_BANNER = cp437("Ein Spiel vom KELUMA-Team, 2026");
+const std::string TITEL_BANNER = cp437("Vom KELUMA-Team, 2026");
 const std::string WARTETEXT = cp437("Bitte einen Moment Geduld... ");
 
 // Start-up failures are written in text mode and end the program with 0.
@@ -97,23 +95,17 @@ void HAUPTPROGRAMM(Spiel& spiel) {
 
 int run_keluma(Machine& machine, std::ostream& errors) {
     Spiel spiel(machine);
-    try {
-        try {
-            HAUPTPROGRAMM(spiel);
-        } catch (const WindowClosed&) {
-            spielende_fenster_geschlossen(spiel);
-        }
-    } catch (const ProgramEnd& end) {
-        if (!end.diagnostic.empty()) {
-            errors << end.diagnostic << '\n';
-        }
-        return end.exit_code;
-    } catch (const std::bad_alloc&) {
-        errors << "Runtime error " << OUT_OF_MEMORY << ": out of memory\n";
-        return OUT_OF_MEMORY;
-    }
-    // HAUPTPROGRAMM ends only through SPIELENDE.
-    return 0;
+    return exit_code_of(
+        [&spiel] {
+            try {
+                HAUPTPROGRAMM(spiel);
+            } catch (const WindowClosed&) {
+                spielende_fenster_geschlossen(spiel);
+            }
+            // HAUPTPROGRAMM ends only through SPIELENDE.
+            return 0;
+        },
+        errors);
 }
 
 }  // namespace keluma

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "platform/sdl/screen_layout.hpp"
 
 namespace keluma {
@@ -12,8 +14,8 @@ class Graphics;
 // 4:3 shape of an EGA monitor.
 class GameWindow {
 public:
-    // Ends the program when no window can be made.
-    GameWindow();
+    // The window, shown at once; nullptr when none can be made.
+    static std::unique_ptr<GameWindow> open();
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -24,6 +26,7 @@ public:
     void present(const Graphics& graphics);
 
 private:
+    GameWindow() = default;
     void upload(const Graphics& graphics);
     // The intermediate image for `layout`; nullptr where the renderer has
     // no render targets.
