@@ -29,9 +29,11 @@ for tool in Xvfb xdotool import /usr/bin/convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-# Xvfb on a free display; DISPLAY points to it.
+# Xvfb on a free display, 24 bits deep unless DEPTH is given; DISPLAY
+# points to it.
 start_x_server() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    local depth=${1:-24}
+    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
