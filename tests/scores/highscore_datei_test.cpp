@@ -209,6 +209,17 @@ TEST(HIGHSCORE, ChoosesAmongSeveralLetterCasesTheExactNameElseTheFirstSorted) {
     }
 }
 
+// Enters 55 points and saves; the exit code that ends it (0: it returns),
+// its diagnostic into `meldungen`.
+int speichern(Testspiel& t, std::ostream& meldungen) {
+    return exit_code_of(
+        [&t] {
+            HIGHSCORE(t.spiel, 55);
+            return 0;
+        },
+        meldungen);
+}
+
 // Whether a save of 55 points, with files that may grow to `grenze` bytes
 // only, ends with the exit code `erwartet`.
 bool speichern_mit_grenze(Testspiel& t, rlim_t grenze, int erwartet) {
@@ -217,14 +228,7 @@ bool speichern_mit_grenze(Testspiel& t, rlim_t grenze, int erwartet) {
         signal(SIGXFSZ, SIG_IGN);
         setrlimit(RLIMIT_FSIZE, &limit);
         std::ostringstream meldungen;
-        EXPECT_EQ(exit_code_of(
-                      [&t] {
-                          HIGHSCORE(t.spiel, 55);
-                          return 0;
-                      },
-                      meldungen),
-                  erwartet)
-            << meldungen.str();
+        EXPECT_EQ(speichern(t, meldungen), erwartet) << meldungen.str();
     });
 }
 
@@ -243,9 +247,6 @@ TEST(HIGHSCORE_ABSPEICHERN, ASaveThatFailsHalfWayLeavesTheOldFileIntact) {
     }
 }
 
-// The directory's state after a save, as the test finds it.
-using Pruefung = std::function<void(const fs::path& verzeichnis)>;
-
 struct Speicherfall {
     const char* was;
     // Lays out the directory before the program starts.
@@ -253,7 +254,8 @@ struct Speicherfall {
     // How HIGHSCORE with 55 points ends: 0 in order, else the runtime error.
     int fehler;
     std::string meldung;
-    Pruefung pruefen;
+    // Looks at the directory afterwards, when it can be read again.
+    std::function<void(const fs::path& verzeichnis)> pruefen;
 };
 
 void nur(const fs::path& verzeichnis, const std::vector<std::string>& namen) {
@@ -303,26 +305,6 @@ TEST(HIGHSCORE_ABSPEICHERN, ReplacesTheFileAtOnceAndLosesNothingARewriteWouldKee
              EXPECT_TRUE(fs::is_empty(v / "KELUMA.dat"));
              nur(v, {"KELUMA.dat"});
          }},
-        {"in a directory that cannot be listed the lower-case name is found as it is",
-         [&](const fs::path& v) {
-             write_file(v / "keluma.dat", alt);
-             fs::permissions(v, fs::perms(0333));
-         },
-         0, "",
-         [&](const fs::path& v) {
-             EXPECT_EQ(read_file(v / "keluma.dat"), neu);
-             nur(v, {"keluma.dat"});
-         }},
-        {"in a directory that cannot be listed the name of old is found as it is",
-         [&](const fs::path& v) {
-             write_file(v / "Keluma.dat", alt);
-             fs::permissions(v, fs::perms(0333));
-         },
-         0, "",
-         [&](const fs::path& v) {
-             EXPECT_EQ(read_file(v / "Keluma.dat"), neu);
-             nur(v, {"Keluma.dat"});
-         }},
     };
     for (const Speicherfall& f : faelle) {
         SCOPED_TRACE(f.was);
@@ -330,16 +312,27 @@ TEST(HIGHSCORE_ABSPEICHERN, ReplacesTheFileAtOnceAndLosesNothingARewriteWouldKee
             Testspiel t;
             f.vorbereiten(t.dir());
             std::ostringstream meldungen;
-            EXPECT_EQ(exit_code_of(
-                          [&t] {
-                              HIGHSCORE(t.spiel, 55);
-                              return 0;
-                          },
-                          meldungen),
-                      f.fehler);
+            EXPECT_EQ(speichern(t, meldungen), f.fehler);
             EXPECT_EQ(meldungen.str(), f.meldung);
             fs::permissions(t.dir(), fs::perms(0755));
             f.pruefen(t.dir());
+        }));
+    }
+}
+
+TEST(HIGHSCORE, InADirectoryThatCannotBeListedTheNamesItWritesAreTriedAsTheyAre) {
+    const std::string neu = saetze(mit(standardliste(), 6, 55));
+    for (const char* name : {"KELUMA.dat", "Keluma.dat", "keluma.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(passes_as_ordinary_user([name, &neu] {
+            Testspiel t;
+            write_file(t.file(name), saetze(standardliste()));
+            fs::permissions(t.dir(), fs::perms(0333));
+            std::ostringstream meldungen;
+            EXPECT_EQ(speichern(t, meldungen), 0) << meldungen.str();
+            fs::permissions(t.dir(), fs::perms(0755));
+            EXPECT_EQ(read_file(t.file(name)), neu);
+            EXPECT_EQ(dateien(t.dir()), std::vector<std::string>{name}) << "no second file";
         }));
     }
 }
