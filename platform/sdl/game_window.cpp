@@ -69,6 +69,16 @@ GameWindow::~GameWindow() {
     }
 }
 
+void GameWindow::hide() {
+    SDL_HideWindow(window_);
+    shown_ = false;
+}
+
+void GameWindow::show() {
+    SDL_ShowWindow(window_);
+    shown_ = true;
+}
+
 void GameWindow::toggle_fullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -21,6 +21,10 @@ public:
     GameWindow& operator=(const GameWindow&) = delete;
 
     Uint32 id() const { return SDL_GetWindowID(window_); }
+    // Takes the window off the desktop and puts it back.
+    void hide();
+    void show();
+    bool shown() const { return shown_; }
     void toggle_fullscreen();
     // Draws the screen through its palette and shows it.
     void present(const Graphics& graphics);
@@ -37,6 +41,7 @@ private:
     SDL_Texture* screen_ = nullptr;
     SDL_Texture* prescaled_ = nullptr;
     int prescale_x_ = 0, prescale_y_ = 0;
+    bool shown_ = true;
 };
 
 }  // namespace keluma

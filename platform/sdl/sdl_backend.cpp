@@ -102,9 +102,11 @@ public:
         }
     }
 
+    // The audio goes first: its thread may wake a wait on the window, and
+    // must not do so once the window has gone.
     ~SdlWindowBackend() override {
-        window_.reset();
         audio_.reset();
+        window_.reset();
         SDL_Quit();
     }
 
@@ -115,7 +117,9 @@ public:
         if (!display_) {
             return false;
         }
-        {
+        if (window_) {
+            window_->show();
+        } else {
             const QuietStandardError quiet;
             window_ = GameWindow::open();
         }
@@ -126,7 +130,7 @@ public:
         return true;
     }
 
-    void close_screen() override { window_.reset(); }
+    void close_screen() override { hide_window(); }
 
     // Shows a changed screen at once, whenever the last frame was shown.
     void show_screen_now() override {
@@ -224,12 +228,12 @@ private:
             case SDL_KEYUP:
             case SDL_TEXTINPUT:
                 if (is_fullscreen_toggle(event)) {
-                    if (event.key.repeat == 0 && window_) {
+                    if (event.key.repeat == 0 && window_shown()) {
                         window_->toggle_fullscreen();
                     }
                     return;
                 }
-                if (window_) {
+                if (window_shown()) {
                     keys_.handle(event, machine_->keyboard, clock_.now());
                 }
                 return;
@@ -263,12 +267,22 @@ private:
     // The window goes at once; the game is told at its next wait and ends.
     void request_close() {
         close_requested_ = true;
-        window_.reset();
+        hide_window();
+    }
+
+    // Off the desktop; the window itself stays until the backend goes.
+    void hide_window() {
+        if (window_) {
+            window_->hide();
+        }
         keys_.release_all();
     }
 
+    bool window_shown() const { return window_ && window_->shown(); }
+
     bool screen_changed() const {
-        return window_ && (redraw_ || machine_->graphics.generation() != presented_.generation);
+        return window_shown() &&
+               (redraw_ || machine_->graphics.generation() != presented_.generation);
     }
 
     void present_if_due() {
@@ -308,7 +322,7 @@ private:
             std::this_thread::yield();
             return;
         }
-        if (!window_) {
+        if (!window_shown()) {
             SDL_Delay(static_cast<Uint32>(ms));
             return;
         }
