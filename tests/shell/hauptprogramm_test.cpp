@@ -148,6 +148,7 @@ TEST(Start, WithoutDisplayWaitsForReturnAndEndsWithTheDriverMessage) {
     EXPECT_EQ(t.terminal(),
               "Leider nur für EGA/VGA vorgesehen! Sorry...\n"
               "\aBitte den BGI-Treiber ins Verzeichnis Kopieren...\n\r\n");
+    EXPECT_EQ(t.terminal_unread(), "noch eine Zeile\n") << "exactly one line is read";
     EXPECT_FALSE(fs::exists(t.file("KELUMA.dat")));
 }
 

@@ -16,12 +16,18 @@
 //   t.m        the Machine          t.spiel    a Spiel on it, at its start values
 //   t.dir()    the directory        t.file(n)  a path in it
 //   t.fake()   the FakeBackend (fake machines only): keys to type, tones, clock
-//   t.terminal()  what the terminal was written, as UTF-8
+//   t.terminal()  what the terminal was written, as UTF-8; t.terminal_unread()
+//                 what it has not read of Setup::terminal_input
 //   t.errors()    what run_game() wrote on standard error
 //   t.run_game()  the whole program on this machine; its exit code
+//
+// Setup's fields below say what each one sets. With the machine go
+// tests/support/test_support.hpp (program_end_of, passes_as_ordinary_user,
+// captures and files) and tests/support/images.hpp (images, expected screens).
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -78,6 +84,10 @@ public:
     std::filesystem::path captures() const { return dir() / "captures"; }
     FakeBackend& fake();
     std::string terminal() const { return out_.str(); }
+    // What the terminal has not read of its input.
+    std::string terminal_unread() {
+        return {std::istreambuf_iterator<char>(in_), std::istreambuf_iterator<char>()};
+    }
     std::string errors() const { return errors_.str(); }
     int run_game();
 
