@@ -139,6 +139,7 @@ public:
             present();
         }
     }
+
     Micros now() const override { return clock_.now(); }
     Micros start_time_of_day() const override { return start_time_of_day_; }
 
