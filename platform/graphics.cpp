@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/backend.hpp"
 #include "platform/fonts.hpp"
 #include "platform/program_end.hpp"
 #include "platform/terminal.hpp"
@@ -20,17 +21,8 @@ constexpr int grError = -11;
 
 constexpr int MAX_CHAR_SIZE = 10;
 constexpr int BITMAP_CELL = 8;
-constexpr std::size_t IMAGE_HEADER = 4;
-constexpr int PLANES = 4;
 
 constexpr std::uint8_t colour_number(int colour) { return static_cast<std::uint8_t>(colour & 15); }
-
-// A 2-bit intensity as an 8-bit level.
-constexpr std::uint8_t level(int primary_bit, int secondary_bit) {
-    return static_cast<std::uint8_t>(0x55 * (2 * primary_bit + secondary_bit));
-}
-
-int bit(int value, int number) { return (value >> number) & 1; }
 
 // units * numerator / denominator (both positive), rounded down and up.
 int scaled_down(int units, int numerator, int denominator) {
@@ -45,14 +37,7 @@ int scaled_up(int units, int numerator, int denominator) {
 
 }  // namespace
 
-Rgb ega_to_rgb(std::uint8_t value) {
-    // Bits 5..0: r g b R G B, the capitals the stronger half of each level.
-    return {level(bit(value, 2), bit(value, 5)), level(bit(value, 1), bit(value, 4)),
-            level(bit(value, 0), bit(value, 3))};
-}
-
-Graphics::Graphics(Terminal& terminal, bool display_present)
-    : terminal_(terminal), display_present_(display_present) {}
+Graphics::Graphics(Terminal& terminal, Backend& backend) : terminal_(terminal), backend_(backend) {}
 
 // Driver and font are part of the program; registering cannot fail.
 int Graphics::REGISTERBGIDRIVER() { return VGA; }
@@ -60,7 +45,7 @@ int Graphics::REGISTERBGIDRIVER() { return VGA; }
 int Graphics::REGISTERBGIFONT() { return SCRIPT_FONT; }
 
 void Graphics::DETECTGRAPH(int& driver, int& mode) {
-    if (display_present_) {
+    if (backend_.has_display()) {
         driver = VGA;
         mode = EGAHI;
     } else {
@@ -79,14 +64,15 @@ void Graphics::INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
     }
     if (driver != EGA && driver != EGA64 && driver != VGA) {
         result_ = grInvalidDriver;
-    } else if (!display_present_) {
+    } else if (!backend_.has_display()) {
         result_ = grNotDetected;
     } else if (mode != EGAHI) {
         result_ = grInvalidMode;
     } else {
-        open_ = true;
-        result_ = grOk;
         start_mode();
+        // A screen that cannot be shown is no graphics hardware either.
+        open_ = backend_.open_screen();
+        result_ = open_ ? grOk : grNotDetected;
     }
 }
 
@@ -123,6 +109,9 @@ void Graphics::SETGRAPHMODE(int mode) {
 }
 
 void Graphics::CLOSEGRAPH() {
+    if (open_) {
+        backend_.close_screen();
+    }
     open_ = false;
     touch();
 }
@@ -133,16 +122,10 @@ int Graphics::GETMAXY() const { return SCREEN_HEIGHT - 1; }
 
 void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMode mode) {
     require_open();
-    if (image.size() < IMAGE_HEADER) {
+    if (!image_complete(image)) {
         return;
     }
-    const int width = (image[0] | (image[1] << 8)) + 1;
-    const int height = (image[2] | (image[3] << 8)) + 1;
-    const auto plane_bytes = static_cast<std::size_t>((width + 7) / 8);
-    const std::size_t row_bytes = PLANES * plane_bytes;
-    if (image.size() < IMAGE_HEADER + static_cast<std::size_t>(height) * row_bytes) {
-        return;
-    }
+    const auto [width, height] = image_size(image);
     const int left = x + viewport_.x1;
     const int top = y + viewport_.y1;
     if (left < 0 || top < 0 || left + width - 1 > SCREEN_WIDTH - 1) {
@@ -150,15 +133,9 @@ void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMo
     }
     const int rows = std::min(height, SCREEN_HEIGHT - top);
     for (int row = 0; row < rows; ++row) {
-        const std::uint8_t* planes = image.data() + IMAGE_HEADER + row * row_bytes;
-        std::uint8_t* target = &pixels_[(top + row) * SCREEN_WIDTH + left];
+        std::uint8_t* target = screen_row(top + row) + left;
         for (int column = 0; column < width; ++column) {
-            const std::size_t byte = static_cast<std::size_t>(column / 8);
-            const int shift = 7 - column % 8;
-            std::uint8_t colour = 0;
-            for (int plane = 0; plane < PLANES; ++plane) {
-                colour |= ((planes[plane * plane_bytes + byte] >> shift) & 1) << plane;
-            }
+            const std::uint8_t colour = image_pixel(image, column, row);
             target[column] = mode == XORPUT ? target[column] ^ colour : colour;
         }
     }
@@ -241,7 +218,7 @@ void Graphics::CLEARVIEWPORT() {
 
 void Graphics::CLEARDEVICE() {
     require_open();
-    pixels_.fill(0);
+    pixels_->fill(0);
     touch();
 }
 
@@ -302,7 +279,7 @@ void Graphics::put_pixel(int x, int y, std::uint8_t colour) {
     if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) {
         return;
     }
-    std::uint8_t& pixel = pixels_[y * SCREEN_WIDTH + x];
+    std::uint8_t& pixel = screen_row(y)[x];
     if (pixel != colour) {
         pixel = colour;
         touch();
@@ -317,7 +294,7 @@ void Graphics::require_open() const {
 }
 
 void Graphics::start_mode() {
-    pixels_.fill(0);
+    pixels_->fill(0);
     palette_ = DEFAULT_PALETTE;
     colour_ = 15;
     background_ = 0;
@@ -338,7 +315,7 @@ Graphics::Window Graphics::clip_window() const {
 
 void Graphics::plot(const Window& clip, int x, int y, std::uint8_t colour) {
     if (x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2) {
-        pixels_[y * SCREEN_WIDTH + x] = colour;
+        screen_row(y)[x] = colour;
     }
 }
 
@@ -346,7 +323,7 @@ void Graphics::fill(const Window& clip, int x1, int y1, int x2, int y2, std::uin
     const int left = std::max(x1, clip.x1), right = std::min(x2, clip.x2);
     const int top = std::max(y1, clip.y1), bottom = std::min(y2, clip.y2);
     for (int y = top; left <= right && y <= bottom; ++y) {
-        std::fill_n(&pixels_[y * SCREEN_WIDTH + left], right - left + 1, colour);
+        std::fill_n(screen_row(y) + left, right - left + 1, colour);
     }
 }
 

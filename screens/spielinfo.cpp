@@ -25,10 +25,10 @@ constexpr std::int16_t LEBEN_VERSTECKT = 99;
 constexpr char ESCAPE = 27;
 
 constexpr int TEXTSPALTE = 6;
-constexpr std::string_view WEITER = "Weiter mit <RETURN>-Taste...";
+constexpr Cp437Literal WEITER = "Weiter mit <RETURN>-Taste...";
 
 // Page 1, rows 6 to 10 in red: who made this game.
-constexpr std::array<std::string_view, 5> HINWEIS = {
+constexpr std::array<Cp437Literal, 5> HINWEIS = {
     "KELUMA ist die Nachbildung eines deutschen DOS-Spiels aus der Zeit",
     "der EGA-Karten, von Grund auf neu geschrieben vom KELUMA-Team.",
     "Bilder, Texte, Tasten und Zeiten folgen dem alten Spiel so treu, wie",
@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, 5> HINWEIS = {
 };
 
 // Page 1, rows 11 to 19.
-constexpr std::array<std::string_view, 9> SPIELIDEE = {
+constexpr std::array<Cp437Literal, 9> SPIELIDEE = {
     "Wie Sie ahnen können,wird dies ein friedliches Spiel sein ohne Waffen.",
     "Flower-Power sollte besser sein, als waffenstrotzende Gewaltspiele.",
     "Unter diesem Motto folgende Spielerklärungen...",
@@ -50,7 +50,7 @@ constexpr std::array<std::string_view, 9> SPIELIDEE = {
 };
 
 // Page 2, rows 8 to 14.
-constexpr std::array<std::string_view, 7> SPIELREGELN = {
+constexpr std::array<Cp437Literal, 7> SPIELREGELN = {
     "Sollte ausgerechnet Sie als Spielfigur das Feuer treffen, war es ",
     "natürlich Pech und heißt ** GAME OVER** ! ",
     "Mit der Zeit ist es wie im Leben. Sie läuft natürlich unentwegt weiter",
@@ -60,15 +60,15 @@ constexpr std::array<std::string_view, 7> SPIELREGELN = {
     "aufgebautem Spiel...",
 };
 
-void schreiben(Console& c, int spalte, int reihe, std::string_view utf8) {
+void schreiben(Console& c, int spalte, int reihe, const Cp437Literal& text) {
     c.GOTOXY(spalte, reihe);
-    c.write(cp437(utf8));
+    c.write(text.text());
 }
 
 // Lines at the text column, one a row from `erste_reihe` on.
-void zeilen(Console& c, int erste_reihe, std::span<const std::string_view> texte) {
+void zeilen(Console& c, int erste_reihe, std::span<const Cp437Literal> texte) {
     int reihe = erste_reihe;
-    for (const std::string_view text : texte) {
+    for (const Cp437Literal& text : texte) {
         schreiben(c, TEXTSPALTE, reihe++, text);
     }
 }

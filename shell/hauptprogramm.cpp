@@ -1,6 +1,5 @@
 #include "shell/hauptprogramm.hpp"
 
-#include <new>
 #include <ostream>
 #include <string>
 
@@ -9,7 +8,6 @@
 #include "platform/cp437.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
-#include "platform/runtime_error.hpp"
 #include "scores/highscore_datei.hpp"
 #include "scores/spielende.hpp"
 #include "screens/spielinfo.hpp"
@@ -99,23 +97,17 @@ void HAUPTPROGRAMM(Spiel& spiel) {
 
 int run_keluma(Machine& machine, std::ostream& errors) {
     Spiel spiel(machine);
-    try {
-        try {
-            HAUPTPROGRAMM(spiel);
-        } catch (const WindowClosed&) {
-            spielende_fenster_geschlossen(spiel);
-        }
-    } catch (const ProgramEnd& end) {
-        if (!end.diagnostic.empty()) {
-            errors << end.diagnostic << '\n';
-        }
-        return end.exit_code;
-    } catch (const std::bad_alloc&) {
-        errors << "Runtime error " << OUT_OF_MEMORY << ": out of memory\n";
-        return OUT_OF_MEMORY;
-    }
-    // HAUPTPROGRAMM ends only through SPIELENDE.
-    return 0;
+    return exit_code_of(
+        [&spiel] {
+            try {
+                HAUPTPROGRAMM(spiel);
+            } catch (const WindowClosed&) {
+                spielende_fenster_geschlossen(spiel);
+            }
+            // HAUPTPROGRAMM ends only through SPIELENDE.
+            return 0;
+        },
+        errors);
 }
 
 }  // namespace keluma

@@ -7,7 +7,7 @@ namespace keluma {
 struct Machine;
 
 // Runs the game on `machine` to its end and returns the exit code; the
-// diagnostic of a runtime error is written on standard error.
+// diagnostic of a runtime error, or of a failure, is written on `errors`.
 int run_keluma(Machine& machine, std::ostream& errors);
 
 }  // namespace keluma

@@ -8,7 +8,7 @@
 
 #include "game/spiel.hpp"
 #include "musik/musik.hpp"
-#include "tests/support/fake_backend.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma {
 namespace {
@@ -24,16 +24,17 @@ struct Note {
 
 // A fresh program start that plays the melody.
 struct Vorspiel {
-    test::FakeMachine fake;
-    Spiel spiel{fake.machine};
+    test::TestMachine t;
+    Spiel& spiel = t.spiel;
 
     std::vector<Note> lied() {
-        fake.backend.tones.clear();
-        const Micros start = fake.backend.clock;
+        FakeBackend& fake = t.fake();
+        fake.tones.clear();
+        const Micros start = fake.clock;
         LIED(spiel);
-        dauer = fake.backend.clock - start;
+        dauer = fake.clock - start;
         std::vector<Note> noten;
-        for (const auto& [at, hz] : fake.backend.tones) {
+        for (const auto& [at, hz] : fake.tones) {
             if (hz != 0) {
                 noten.push_back({hz, at - start});
             }
@@ -76,7 +77,7 @@ TEST(Lied, SixStringsOf119NotesIn50Point7Seconds) {
     EXPECT_EQ(noten.back().hz, FREG[37]);
 
     EXPECT_EQ(vorspiel.spiel.musik, (Musik{3, 100, 4, TSPIELART::NORMAL}));
-    EXPECT_EQ(vorspiel.fake.machine.speaker.current_hz(), 0);
+    EXPECT_EQ(vorspiel.t.m.speaker.current_hz(), 0);
 }
 
 TEST(Lied, SoundsTheSameEveryTimeWhateverMusicCameBefore) {
@@ -86,7 +87,7 @@ TEST(Lied, SoundsTheSameEveryTimeWhateverMusicCameBefore) {
     EXPECT_EQ(vorspiel.lied(), erstes);
     EXPECT_EQ(vorspiel.dauer, erste_dauer);
 
-    PLAY(vorspiel.fake.machine, vorspiel.spiel.musik, "T200O1L16");
+    PLAY(vorspiel.t.m, vorspiel.spiel.musik, "T200O1L16");
     EXPECT_EQ(vorspiel.lied(), erstes);
     EXPECT_EQ(vorspiel.dauer, erste_dauer);
 }

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "platform/program_end.hpp"
-#include "tests/support/fake_backend.hpp"
-#include "tests/support/fenster_zu.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma {
 namespace {
@@ -60,12 +59,14 @@ std::vector<Ton> toene(const std::vector<FakeBackend::Tone>& wechsel, Micros end
 
 // A fresh program start: the music module at its start values.
 struct Musikstunde {
-    test::FakeMachine fake;
+    test::TestMachine t;
+    Machine& machine = t.m;
+    FakeBackend& backend = t.fake();
     Musik musik;
 
     std::vector<Ton> spielen(std::string_view noten) {
-        PLAY(fake.machine, musik, noten);
-        return toene(fake.backend.tones, fake.backend.clock);
+        PLAY(machine, musik, noten);
+        return toene(backend.tones, backend.clock);
     }
 };
 
@@ -151,31 +152,31 @@ TEST(Play, TonesPitchesAndLengths) {
 TEST(Play, LeavesTheSpeakerSilentUnlessTheLastNoteIsLegato) {
     Musikstunde normal;
     normal.spielen("CD");
-    EXPECT_EQ(normal.fake.machine.speaker.current_hz(), 0);
+    EXPECT_EQ(normal.machine.speaker.current_hz(), 0);
 
     Musikstunde legato;
     legato.spielen("MLCD");
-    EXPECT_EQ(legato.fake.machine.speaker.current_hz(), 1175);
-    EXPECT_EQ(legato.fake.backend.clock, 706 * MICROS_PER_MS);
+    EXPECT_EQ(legato.machine.speaker.current_hz(), 1175);
+    EXPECT_EQ(legato.backend.clock, 706 * MICROS_PER_MS);
 
     Musikstunde schluss;
     schluss.spielen("MLCP0");
-    EXPECT_EQ(schluss.fake.machine.speaker.current_hz(), 0);
-    EXPECT_EQ(schluss.fake.backend.clock, 353 * MICROS_PER_MS);
+    EXPECT_EQ(schluss.machine.speaker.current_hz(), 0);
+    EXPECT_EQ(schluss.backend.clock, 353 * MICROS_PER_MS);
 
     // An empty string leaves the tone alone: no change at all.
     Musikstunde leer;
-    leer.fake.machine.speaker.SOUND(440);
+    leer.machine.speaker.SOUND(440);
     leer.spielen("");
-    EXPECT_EQ(leer.fake.backend.tones.size(), 1u);
-    EXPECT_EQ(leer.fake.machine.speaker.current_hz(), 440);
+    EXPECT_EQ(leer.backend.tones.size(), 1u);
+    EXPECT_EQ(leer.machine.speaker.current_hz(), 440);
 }
 
 TEST(Play, StateCarriesFromOneCallToTheNext) {
     Musikstunde stunde;
     EXPECT_EQ(stunde.musik, (Musik{4, 170, 4, TSPIELART::NORMAL}));
     stunde.spielen("T100O2L8MS");
-    EXPECT_TRUE(stunde.fake.backend.tones.empty());
+    EXPECT_TRUE(stunde.backend.tones.empty());
     EXPECT_EQ(stunde.musik, (Musik{2, 100, 8, TSPIELART::STAKKATO}));
     // Staccato eighth at tempo 100 in octave 2.
     EXPECT_EQ(stunde.spielen("C"), (std::vector<Ton>{{262, 225, 75}}));
@@ -183,10 +184,10 @@ TEST(Play, StateCarriesFromOneCallToTheNext) {
     // A tempo in the middle of a string holds for the strings after it.
     Musikstunde mitte;
     mitte.spielen("CT100");
-    mitte.fake.backend.tones.clear();
-    const Micros start = mitte.fake.backend.clock;
-    PLAY(mitte.fake.machine, mitte.musik, "C");
-    EXPECT_EQ(mitte.fake.backend.clock - start, 600 * MICROS_PER_MS);
+    mitte.backend.tones.clear();
+    const Micros start = mitte.backend.clock;
+    PLAY(mitte.machine, mitte.musik, "C");
+    EXPECT_EQ(mitte.backend.clock - start, 600 * MICROS_PER_MS);
 }
 
 TEST(Freg, EqualTemperamentFromA440WithItsExceptions) {
@@ -208,12 +209,10 @@ TEST(Freg, EqualTemperamentFromA440WithItsExceptions) {
 }
 
 TEST(Play, AClosedWindowEndsTheTuneInsideTheNote) {
-    test::FensterZuBei backend(1000 * MICROS_PER_MS);
-    std::ostringstream out;
-    std::istringstream in;
-    Machine machine(backend, out, in);
-    Musik musik;
-    EXPECT_THROW(PLAY(machine, musik, "CDEFGAB>CDEFGAB"), WindowClosed);
+    Musikstunde stunde;
+    FakeBackend& backend = stunde.backend;
+    backend.close_window_at_time = 1000 * MICROS_PER_MS;
+    EXPECT_THROW(stunde.spielen("CDEFGAB>CDEFGAB"), WindowClosed);
     EXPECT_EQ(backend.clock, 1000 * MICROS_PER_MS);
     // C and D have sounded (352 ms each), E has begun; nothing after it.
     EXPECT_EQ(backend.tones.back(), (FakeBackend::Tone{704 * MICROS_PER_MS, 1319}));

@@ -11,7 +11,6 @@
 #include "platform/fonts.hpp"
 #include "platform/program_end.hpp"
 #include "tests/screens/bildschirm.hpp"
-#include "tests/support/fenster_zu.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace keluma::test {
@@ -167,7 +166,7 @@ TEST(ENDRUNDE, AKeyEndsTheFiresAtOnceOrAfterTheirCycle) {
         SCOPED_TRACE(fall.was);
         Finale f(fall.skript);
         EXPECT_EQ(f.bis_zum_ende(), ms(LIED_MS) + fall.ende);
-        EXPECT_NE(f.out.str().find("Vielen Dank"), std::string::npos) << f.out.str();
+        EXPECT_NE(f.t.terminal().find("Vielen Dank"), std::string::npos) << f.t.terminal();
     }
 }
 
@@ -187,15 +186,11 @@ TEST(ENDRUNDE, KeysTypedBeforeAreThrownAwayAndSpielendeKeepsItsColours) {
 TEST(ENDRUNDE, AClosedWindowEndsItAtOnce) {
     // During the melody and among the fires.
     for (const Micros zu : {ms(10000), ms(LIED_MS + 500)}) {
-        FensterZuBei* fenster = nullptr;
-        Bildschirm b([&] {
-            auto backend = std::make_unique<FensterZuBei>(zu);
-            fenster = backend.get();
-            return backend;
-        });
+        Bildschirm b(keluma::test::Setup{.graphics = true, .sprites = true});
+        b.t.fake().close_window_at_time = zu;
         b.spiel.z.SPIELER = "Mops      ";
         EXPECT_THROW(ENDRUNDE(b.spiel), WindowClosed);
-        EXPECT_EQ(fenster->clock, zu);
+        EXPECT_EQ(b.t.fake().clock, zu);
     }
 }
 

@@ -10,10 +10,8 @@
 #include "platform/cp437.hpp"
 #include "platform/fonts.hpp"
 #include "platform/program_end.hpp"
-#include "shell/hauptprogramm.hpp"
 #include "tests/screens/bildschirm.hpp"
 #include "tests/support/fake_backend.hpp"
-#include "tests/support/fenster_zu.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace keluma::test {
@@ -41,7 +39,7 @@ struct Schirm {
 template <typename Bild>
 ::testing::AssertionResult zeigt(const Bild& bild, int spalte, int reihe, std::string_view utf8,
                                  const std::string& vorn) {
-    const std::string text = cp437(utf8);
+    const std::string text = utf8_to_cp437(utf8);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto& glyph = glyph_8x14(static_cast<std::uint8_t>(text[i]));
         const int links = (spalte - 1 + static_cast<int>(i)) * 8;
@@ -146,9 +144,9 @@ TEST(SPIELINFO, EscapeAtTheQuestionEndsTheProgramWithScore0) {
     EXPECT_EQ(ende.exit_code, 0);
     EXPECT_EQ(b.spiel.z.PUNKTE, 0);
     EXPECT_TRUE(b.spiel.z.punkte_eingetragen);
-    EXPECT_NE(b.out.str().find("Vielen Dank"), std::string::npos) << b.out.str();
+    EXPECT_NE(b.t.terminal().find("Vielen Dank"), std::string::npos) << b.t.terminal();
     // Nothing was entered: the file the start created stays empty.
-    EXPECT_EQ(fs::file_size("KELUMA.dat"), 0u);
+    EXPECT_EQ(fs::file_size(b.t.file("KELUMA.dat")), 0u);
 }
 
 // The pages are read with J or j; the melody plays under the first.
@@ -237,7 +235,7 @@ TEST(SPIELINFO, AReturnDuringTheMelodyTurnsThePageWhenItIsOver) {
     EXPECT_EQ(b.m.clock.now(), (20 + LIED_MS + 20) * MICROS_PER_MS);
 
     // The melody in the sound log: 119 notes from the J on.
-    std::istringstream log(read_file("aufnahmen/sound.log"));
+    std::istringstream log(read_file(b.t.captures() / "sound.log"));
     long ms = 0;
     int hz = 0;
     int noten = 0;
@@ -251,28 +249,6 @@ TEST(SPIELINFO, AReturnDuringTheMelodyTurnsThePageWhenItIsOver) {
     EXPECT_EQ(noten, 119);
     EXPECT_EQ(erste, 20);
 }
-
-// The whole program on a fake backend from the title on: Return for the
-// name, J for the instructions, then Returns.
-struct Programm {
-    explicit Programm(std::unique_ptr<FakeBackend> fake) : backend(std::move(fake)) {
-        backend->typing = {keys::ENTER, keystroke_for_character('j'), keys::ENTER, keys::ENTER,
-                           keys::ENTER};
-    }
-    int laufen() {
-        Machine machine(*backend, out, in);
-        std::ostringstream fehler;
-        const int code = run_keluma(machine, fehler);
-        EXPECT_EQ(fehler.str(), "");
-        EXPECT_FALSE(machine.graphics.is_open());
-        return code;
-    }
-
-    WorkingDirectory dir;
-    std::unique_ptr<FakeBackend> backend;
-    std::ostringstream out;
-    std::istringstream in;
-};
 
 TEST(SPIELINFO, AClosedWindowEndsTheProgramAtOnceAndInOrder) {
     struct Fall {
@@ -289,17 +265,23 @@ TEST(SPIELINFO, AClosedWindowEndsTheProgramAtOnceAndInOrder) {
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.wo);
-        auto backend = fall.eingabe == 0 ? std::make_unique<FensterZuBei>(fall.zu)
-                                         : std::make_unique<FakeBackend>();
-        backend->close_window_at = fall.eingabe;
-        Programm programm(std::move(backend));
-        EXPECT_EQ(programm.laufen(), 0);
-        EXPECT_NE(programm.out.str().find("Vielen Dank"), std::string::npos);
-        EXPECT_EQ(programm.backend->tones.back().hz, 0);
+        // The whole program from the title on: Return for the name, J for
+        // the instructions, then Returns.
+        TestMachine t({.sprites = true});
+        FakeBackend& fake = t.fake();
+        fake.typing = {keys::ENTER, keystroke_for_character('j'), keys::ENTER, keys::ENTER,
+                       keys::ENTER};
+        fake.close_window_at = fall.eingabe;
+        fake.close_window_at_time = fall.zu;
+        EXPECT_EQ(t.run_game(), 0);
+        EXPECT_EQ(t.errors(), "");
+        EXPECT_FALSE(t.m.graphics.is_open());
+        EXPECT_NE(t.terminal().find("Vielen Dank"), std::string::npos);
+        EXPECT_EQ(fake.tones.back().hz, 0);
         if (fall.eingabe == 0) {
-            EXPECT_EQ(programm.backend->clock, fall.zu);
+            EXPECT_EQ(fake.clock, fall.zu);
         } else {
-            EXPECT_EQ(programm.backend->input_waits, fall.eingabe);
+            EXPECT_EQ(fake.input_waits, fall.eingabe);
         }
     }
 }

@@ -12,7 +12,7 @@ sprites=$(realpath "$2")
 source "$(dirname "$0")/x_session.sh"
 
 start_x_server
-start_game
+start_game SDL_AUDIODRIVER=dummy
 wait_for_title
 
 kill -TERM "$game_pid"

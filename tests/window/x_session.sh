@@ -29,9 +29,11 @@ for tool in Xvfb xdotool import /usr/bin/convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-# Xvfb on a free display; DISPLAY points to it.
+# Xvfb on a free display, 24 bits deep unless DEPTH is given; DISPLAY
+# points to it.
 start_x_server() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    local depth=${1:-24}
+    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
@@ -42,13 +44,20 @@ start_x_server() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
-# The game, until its window is there; `window` is its id. The software
-# renderer keeps it light (no OpenGL emulated on the processor).
-start_game() {
+# The game's directory, $work/game, with the sprite files.
+prepare_game_directory() {
     mkdir "$work/game"
     cp "$sprites"/*.pic "$work/game/" || fail "no sprite files in $sprites"
-    (cd "$work/game" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-        exec "$keluma" >"$work/game.out" 2>"$work/game.err" </dev/null) &
+}
+
+# The game in its directory (prepared if it is not yet), until its window is
+# there; `window` is its id. The software renderer keeps it light (no OpenGL
+# emulated on the processor); the audio device is the machine's own, if it
+# has one. Variables given as arguments (NAME=VALUE) go to the game.
+start_game() {
+    [ -d "$work/game" ] || prepare_game_directory
+    (cd "$work/game" && exec env SDL_RENDER_DRIVER=software "$@" \
+        "$keluma" >"$work/game.out" 2>"$work/game.err" </dev/null) &
     game_pid=$!
     window=$(timeout 15 xdotool search --sync --name '^KELUMA$' | head -n 1)
     [ -n "$window" ] || fail "no window named KELUMA"
@@ -66,12 +75,15 @@ wait_for_game_end() {
     game_pid=
 }
 
-# The farewell of every orderly end on the terminal, and exit code 0.
+# The farewell of every orderly end on the terminal and nothing else there,
+# nothing on standard error, and exit code 0.
 expect_orderly_end() {
     [ "$status" -eq 0 ] || fail "exit code $status"
-    grep -q 'Vielen Dank für Ihr Interesse\.\.\.' "$work/game.out" ||
-        fail "no farewell on the terminal"
-    [ "$(grep -c . "$work/game.out")" -ge 2 ] || fail "fewer than two farewell lines"
+    printf '%s\n' 'KELUMA - Idee, Programm und Grafik: das KELUMA-Team, 2026' \
+        'Vielen Dank für Ihr Interesse...' | cmp -s - "$work/game.out" ||
+        fail "the terminal shows other than the farewell"
+    [ -s "$work/game.err" ] && fail "standard error is not empty"
+    return 0
 }
 
 # Writes a screenshot of the window to FILE.
@@ -119,6 +131,10 @@ title_shown() {
     above "$title_green" 0.1 && above "$line_yellow" 0.1 && below "$line_green" 0.01 &&
         below "$bottom_yellow" 0.01
 }
+
+# The waiting text "Bitte einen Moment Geduld... " in yellow at (200, 250),
+# in the screenshot SHOT.
+waiting_text_share() { share_of "$1" "$YELLOW" 200 250 232 8; }
 
 # Waits up to 5 s for the title in the window.
 wait_for_title() {
