@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds KELUMA three times and runs every test of each build: plainly (with
+# Builds KELUMA four times and runs every test of each build: plainly (with
 # the benchmark, so that it keeps building), with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets with clang on their seeds.
-# Warnings are errors here.
+# UndefinedBehaviorSanitizer, plainly with clang, and the fuzz targets with
+# clang on their seeds. Warnings are errors here.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -16,6 +16,11 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELUMA_SANITIZE=ON -DKEL
     -DKELUMA_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --no-tests=error --output-on-failure -j "$jobs"
+
+CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELUMA_TESTS=ON \
+    -DKELUMA_WERROR=ON
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang --no-tests=error --output-on-failure -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELUMA_FUZZ=ON \
     -DKELUMA_TESTS=OFF -DKELUMA_WERROR=ON

@@ -168,7 +168,9 @@ TEST(HeadlessBackend, AGameThatNeverAsksForAKeyStopsAnHourAfterTheScript) {
          }},
         {"delays", [](Machine& m) { m.clock.DELAY(100); }},
     };
-    for (const auto& [name, step] : loops) {
+    for (const auto& [name, step_of_loop] : loops) {
+        // Named again: clang 14 cannot capture a structured binding.
+        const auto& step = step_of_loop;
         test::TestMachine t(headless("wait 100\nkey x\nwait 400\n"));
         Machine& m = t.m;
         const ProgramEnd end = program_end_of([&] {
@@ -190,7 +192,10 @@ TEST(HeadlessBackend, AFailedCaptureWriteIsARuntimeErrorNamingTheFile) {
         {"sound.log", [](Machine& m) { m.speaker.SOUND(440); }},
         {"full.png", [](Machine& m) { m.clock.DELAY(5); }},
     };
-    for (const auto& [file, write] : writes) {
+    for (const auto& [file_of_case, write_of_case] : writes) {
+        // Named again: clang 14 cannot capture a structured binding.
+        const char* file = file_of_case;
+        const auto& write = write_of_case;
         test::TestMachine t({.headless = true,
                              .script = "wait 5\nshot full\n",
                              .captures = true,

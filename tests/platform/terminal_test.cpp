@@ -61,7 +61,9 @@ TEST(Terminal, AWriteThatFailsStopsWithRuntimeError101) {
         {"write_line", [](Terminal& terminal) { terminal.write_line("Vielen Dank"); }},
         {"clear", [](Terminal& terminal) { terminal.clear(); }},
     };
-    for (const auto& [name, write] : writes) {
+    for (const auto& [name, write_of_case] : writes) {
+        // Named again: clang 14 cannot capture a structured binding.
+        const auto& write = write_of_case;
         std::ofstream full("/dev/full");
         std::istringstream in;
         Terminal terminal(full, in, true);
