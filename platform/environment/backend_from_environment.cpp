@@ -57,6 +57,7 @@ std::optional<HeadlessOptions> headless_options_from_environment() {
         options.script_name = input;
     }
     options.capture_dir = variable("KELUMA_CAPTURE");
+    options.recording = variable("KELUMA_RECORD");
     return options;
 }
 

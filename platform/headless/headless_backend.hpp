@@ -8,13 +8,15 @@
 
 namespace keluma {
 
-// Headless runs: no window, no audio device, a virtual clock that starts at
-// 12:00:00.00 and moves only while the game waits, keys from a script,
-// screenshots and a loudspeaker log in a capture directory.
+// Headless runs: no window, no audio device, the virtual clock moving only
+// while the game waits, from the script's time of day (12:00:00.00 unless
+// it says), keys from a script, screenshots and a loudspeaker log in a
+// capture directory, and a recording of the keys.
 struct HeadlessOptions {
-    std::string script;                   // the script's text
+    std::string script{};                 // the script's text
     std::string script_name = "script";   // named in messages about it
-    std::filesystem::path capture_dir;    // empty: captures are not written
+    std::filesystem::path capture_dir{};  // empty: captures are not written
+    std::filesystem::path recording{};    // empty: nothing is recorded
 };
 
 std::unique_ptr<Backend> make_headless_backend(HeadlessOptions options);

@@ -17,9 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* VARIABLES[] = {"KELUMA_VIDEO", "KELUMA_INPUT", "KELUMA_CAPTURE"};
+constexpr const char* VARIABLES[] = {"KELUMA_VIDEO", "KELUMA_INPUT", "KELUMA_CAPTURE",
+                                     "KELUMA_RECORD"};
 
-// Sets the three variables for one test and puts the old values back.
+// Sets the variables for one test and puts the old values back.
 class Environment : public ::testing::Test {
 protected:
     Environment() {
@@ -76,6 +77,7 @@ TEST_F(Environment, HeadlessAloneHasAnEmptyScriptAndNoCaptures) {
     ASSERT_TRUE(options);
     EXPECT_EQ(options->script, "");
     EXPECT_TRUE(options->capture_dir.empty());
+    EXPECT_TRUE(options->recording.empty());
 }
 
 TEST_F(Environment, TheScriptFileAndTheCaptureDirectory) {
@@ -85,16 +87,18 @@ TEST_F(Environment, TheScriptFileAndTheCaptureDirectory) {
     set("KELUMA_VIDEO", "headless");
     set("KELUMA_INPUT", script.string());
     set("KELUMA_CAPTURE", captures.string());
+    set("KELUMA_RECORD", (dir_.path() / "game.rec").string());
 
     std::optional<HeadlessOptions> options = headless_options_from_environment();
     ASSERT_TRUE(options);
+    EXPECT_EQ(options->recording, dir_.path() / "game.rec");
     EXPECT_EQ(options->script, "key Enter\nfly away\n");
     EXPECT_EQ(options->script_name, script.string());
     EXPECT_EQ(options->capture_dir, captures);
 
     // The backend names the file in its messages.
     EXPECT_EQ(test::program_end_of([&] { make_headless_backend(*options); }).diagnostic,
-              script.string() + ":2: unknown command 'fly' (wait, key, type, shot)");
+              script.string() + ":2: unknown command 'fly' (start, wait, key, type, shot)");
 
     // A good script: the capture directory is made with an empty sound log.
     std::ofstream(script) << "key Enter\n";

@@ -214,9 +214,8 @@ TEST(HeadlessBackend, ACaptureDirectoryThatCannotBeMadeIsARuntimeError) {
     test::TempDir dir;
     const fs::path file = dir.path() / "plain-file";
     std::ofstream(file) << "x";
-    const ProgramEnd end = program_end_of([&] {
-        make_headless_backend({"", "s", file / "captures"});
-    });
+    const ProgramEnd end = program_end_of(
+        [&] { make_headless_backend({.script_name = "s", .capture_dir = file / "captures"}); });
     EXPECT_EQ(end.exit_code, 3);
     EXPECT_EQ(end.diagnostic,
               "Runtime error 3: " + (file / "captures").string() + ": Not a directory");

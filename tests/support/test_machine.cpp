@@ -18,8 +18,9 @@ std::unique_ptr<Backend> backend_for(const Setup& setup, const fs::path& dir) {
         setup.before_start(dir);
     }
     if (setup.headless) {
-        return make_headless_backend(
-            {setup.script, "script", setup.captures ? dir / "captures" : fs::path{}});
+        return make_headless_backend({.script = setup.script,
+                                      .capture_dir = setup.captures ? dir / "captures" : fs::path{},
+                                      .recording = setup.record ? dir / "recording" : fs::path{}});
     }
     auto fake = std::make_unique<FakeBackend>();
     fake->display = setup.display;

@@ -60,6 +60,8 @@ struct Setup {
     std::string script{};
     // Headless: shots and sound.log into dir() / "captures".
     bool captures = false;
+    // Headless: what is typed and shot is recorded in dir() / "recording".
+    bool record = false;
     // Fake: whether a display exists.
     bool display = true;
     // The graphics mode is started (DETECTGRAPH, INITGRAPH).
@@ -82,6 +84,7 @@ public:
     const std::filesystem::path& dir() const { return dir_.path(); }
     std::filesystem::path file(const std::string& name) const { return dir() / name; }
     std::filesystem::path captures() const { return dir() / "captures"; }
+    std::filesystem::path recording() const { return dir() / "recording"; }
     FakeBackend& fake();
     std::string terminal() const { return out_.str(); }
     // What the terminal has not read of its input.

@@ -1,4 +1,4 @@
-#include "platform/headless/png_shot.hpp"
+#include "platform/capture/png_shot.hpp"
 
 #include <png.h>
 

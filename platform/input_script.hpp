@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,16 +27,21 @@ struct ScriptEvent {
 struct InputScript {
     std::vector<ScriptEvent> events;  // in the order of their lines
     Micros end = 0;                   // the script's own time after its last line
+    std::optional<Micros> start_time_of_day;
 };
 
-// Reads a headless input script, one command a line:
-//   wait MS              let MS virtual milliseconds pass
+// Reads an input script, one command a line:
+//   start HH:MM:SS.hh    the time of day at the start (first, if at all)
+//   wait MS              let MS milliseconds pass (up to three decimals)
 //   key NAME [NAME...]   type keys: Up Down Left Right Esc Enter Backspace
-//                        Space, or one character
+//                        Space, one character, or CODE:SCAN (any keystroke)
 //   type TEXT            type each character of TEXT
 //   shot NAME            write the screen to NAME.png
 //   # comment            (and blank lines) ignored
 // A bad line stops the program with exit code 64 and "NAME:LINE: PROBLEM".
 InputScript parse_input_script(std::string_view text, std::string_view script_name);
+
+// The name that `key` reads back from as exactly this keystroke.
+std::string script_key_name(Keystroke key);
 
 }  // namespace keluma

@@ -1,4 +1,4 @@
-#include "platform/headless/sound_log.hpp"
+#include "platform/capture/sound_log.hpp"
 
 #include <cerrno>
 

@@ -1,9 +1,11 @@
-#include "platform/headless/input_script.hpp"
+#include "platform/input_script.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "platform/cp437.hpp"
 #include "platform/program_end.hpp"
@@ -13,6 +15,8 @@ namespace keluma {
 namespace {
 
 constexpr std::int64_t MAX_WAIT_MS = 2147483647;
+constexpr std::string_view KEY_CHOICES =
+    "Up Down Left Right Esc Enter Backspace Space, one character, or CODE:SCAN";
 
 // The problem with one line; the parser adds the script's name and the line.
 struct BadLine {
@@ -85,6 +89,32 @@ constexpr std::array<NamedKey, 7> NAMED_KEYS = {{
     {"Backspace", keys::BACKSPACE},
 }};
 
+constexpr Keystroke SPACE{' ', 0x39};
+
+// A number 0..255 written in decimal, the whole of `text`.
+std::optional<std::uint8_t> byte_number(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value > 255) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+// CODE:SCAN, the character code and the scan code of any keystroke.
+std::optional<Keystroke> coded_key(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos || name.size() == 1) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint8_t> ascii = byte_number(name.substr(0, colon));
+    const std::optional<std::uint8_t> scan = byte_number(name.substr(colon + 1));
+    if (!ascii || !scan) {
+        throw BadLine{"bad key " + quoted(name) + " (CODE:SCAN, each 0 to 255)"};
+    }
+    return Keystroke{*ascii, *scan};
+}
+
 Keystroke key_named(std::string_view name) {
     for (const NamedKey& named : NAMED_KEYS) {
         if (named.name == name) {
@@ -92,28 +122,73 @@ Keystroke key_named(std::string_view name) {
         }
     }
     if (name == "Space") {
-        return keystroke_for_character(' ');
+        return SPACE;
+    }
+    if (const std::optional<Keystroke> key = coded_key(name)) {
+        return *key;
     }
     if (const std::optional<Keystroke> key = character_key(name)) {
         return *key;
     }
-    throw BadLine{"unknown key " + quoted(name) +
-                  " (Up Down Left Right Esc Enter Backspace Space, or one character)"};
+    throw BadLine{"unknown key " + quoted(name) + " (" + std::string(KEY_CHOICES) + ")"};
 }
 
+bool all_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// MS or MS.FRACTION, down to the microsecond.
 Micros wait_length(const std::vector<std::string_view>& arguments) {
     if (arguments.size() != 1) {
         throw BadLine{"wait takes one number of milliseconds"};
     }
     const std::string_view number = arguments[0];
+    const std::size_t point = number.find('.');
+    const std::string_view whole = number.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : number.substr(point + 1);
     std::int64_t ms = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), ms);
-    if (error != std::errc{} || end != number.data() + number.size() || ms < 0 ||
-        ms > MAX_WAIT_MS) {
-        throw BadLine{"bad number " + quoted(number) + " (whole milliseconds, 0 to " +
-                      std::to_string(MAX_WAIT_MS) + ")"};
+    const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), ms);
+    const bool fraction_ok =
+        point == std::string_view::npos || (all_digits(fraction) && fraction.size() <= 3);
+    if (!all_digits(whole) || error != std::errc{} || end != whole.data() + whole.size() ||
+        ms > MAX_WAIT_MS || !fraction_ok) {
+        throw BadLine{"bad number " + quoted(number) + " (milliseconds, 0 to " +
+                      std::to_string(MAX_WAIT_MS) + ", at most three decimals)"};
     }
-    return ms * MICROS_PER_MS;
+    Micros micros = 0;
+    for (std::size_t digit = 0; digit < 3; ++digit) {
+        micros = micros * 10 + (digit < fraction.size() ? fraction[digit] - '0' : 0);
+    }
+    return ms * MICROS_PER_MS + micros;
+}
+
+// HH:MM:SS.hh, a time of day to the hundredth.
+Micros time_of_day(const std::vector<std::string_view>& arguments) {
+    const auto bad = [&arguments] {
+        return BadLine{"start takes a time of day HH:MM:SS.hh" +
+                       (arguments.size() == 1 ? ", not " + quoted(arguments[0]) : "")};
+    };
+    if (arguments.size() != 1 || arguments[0].size() != 11) {
+        throw bad();
+    }
+    const std::string_view text = arguments[0];
+    int parts[4] = {};
+    constexpr int LIMITS[4] = {24, 60, 60, 100};
+    for (std::size_t part = 0; part < 4; ++part) {
+        const std::string_view digits = text.substr(part * 3, 2);
+        const char separator = part < 3 ? text[part * 3 + 2] : '\0';
+        if (!all_digits(digits) || (part < 3 && separator != (part < 2 ? ':' : '.'))) {
+            throw bad();
+        }
+        parts[part] = (digits[0] - '0') * 10 + (digits[1] - '0');
+        if (parts[part] >= LIMITS[part]) {
+            throw bad();
+        }
+    }
+    return ((parts[0] * 60LL + parts[1]) * 60 + parts[2]) * MICROS_PER_SECOND +
+           parts[3] * (MICROS_PER_SECOND / 100);
 }
 
 bool is_plain_file_name(std::string_view name) {
@@ -141,8 +216,9 @@ Shot shot_named(const std::vector<std::string_view>& arguments) {
     return Shot{std::string(arguments[0])};
 }
 
-// Adds the events of one line at the script's time `now`, which a wait moves on.
-void parse_line(std::string_view line, Micros& now, std::vector<ScriptEvent>& events) {
+// Adds what one line says to the script, whose time `end` a wait moves on;
+// `first` tells whether no command came before.
+void parse_line(std::string_view line, bool& first, InputScript& script) {
     std::size_t start = 0;
     while (start < line.size() && is_blank(line[start])) {
         ++start;
@@ -156,8 +232,16 @@ void parse_line(std::string_view line, Micros& now, std::vector<ScriptEvent>& ev
     }
     const std::string_view command = line.substr(start, stop - start);
     const std::string_view rest = stop < line.size() ? line.substr(stop + 1) : std::string_view{};
+    const bool was_first = std::exchange(first, false);
+    Micros& now = script.end;
+    std::vector<ScriptEvent>& events = script.events;
 
-    if (command == "wait") {
+    if (command == "start") {
+        if (!was_first) {
+            throw BadLine{"start comes before every other command"};
+        }
+        script.start_time_of_day = time_of_day(words_of(rest));
+    } else if (command == "wait") {
         now += wait_length(words_of(rest));
     } else if (command == "key") {
         const std::vector<std::string_view> names = words_of(rest);
@@ -181,15 +265,35 @@ void parse_line(std::string_view line, Micros& now, std::vector<ScriptEvent>& ev
     } else if (command == "shot") {
         events.push_back({now, shot_named(words_of(rest))});
     } else {
-        throw BadLine{"unknown command " + quoted(command) + " (wait, key, type, shot)"};
+        throw BadLine{"unknown command " + quoted(command) + " (start, wait, key, type, shot)"};
     }
 }
 
 }  // namespace
 
+std::string script_key_name(Keystroke key) {
+    for (const NamedKey& named : NAMED_KEYS) {
+        if (named.key == key) {
+            return std::string(named.name);
+        }
+    }
+    if (key == SPACE) {
+        return "Space";
+    }
+    // A character of its own where it reads back as this very keystroke.
+    if (key.ascii > ' ' && key.ascii != 127 && keystroke_for_character(key.ascii) == key) {
+        const std::string character = cp437_to_utf8(std::string(1, static_cast<char>(key.ascii)));
+        if (unicode_to_cp437(decode_utf8(character).front()) == key.ascii) {
+            return character;
+        }
+    }
+    return std::to_string(key.ascii) + ":" + std::to_string(key.scan);
+}
+
 InputScript parse_input_script(std::string_view text, std::string_view script_name) {
     InputScript script;
     int line_number = 0;
+    bool first = true;
     while (!text.empty()) {
         ++line_number;
         const std::size_t newline = text.find('\n');
@@ -199,7 +303,7 @@ InputScript parse_input_script(std::string_view text, std::string_view script_na
             line.remove_suffix(1);
         }
         try {
-            parse_line(line, script.end, script.events);
+            parse_line(line, first, script);
         } catch (const BadLine& bad) {
             throw ProgramEnd{
                 BAD_SETTING_EXIT,

@@ -1,0 +1,32 @@
+#include "platform/capture/captures.hpp"
+
+#include <system_error>
+#include <utility>
+
+#include "platform/capture/png_shot.hpp"
+#include "platform/runtime_error.hpp"
+
+namespace keluma {
+
+namespace {
+
+const std::filesystem::path& made(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) {
+        runtime_error(runtime_error_number(error, PATH_NOT_FOUND), directory.string(),
+                      error.message());
+    }
+    return directory;
+}
+
+}  // namespace
+
+Captures::Captures(std::filesystem::path directory)
+    : directory_(std::move(directory)), sound_log_(made(directory_) / "sound.log") {}
+
+void Captures::shot(const Graphics& graphics, const std::string& name) {
+    write_png_shot(graphics, directory_ / (name + ".png"));
+}
+
+}  // namespace keluma

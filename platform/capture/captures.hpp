@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/capture/sound_log.hpp"
+#include "platform/time.hpp"
+
+namespace keluma {
+
+class Graphics;
+
+// The capture directory of a run: the shots, NAME.png, and the
+// loudspeaker's log sound.log. The directory is made when it is missing;
+// a failure stops with the runtime error that names it.
+class Captures {
+public:
+    explicit Captures(std::filesystem::path directory);
+
+    // The screen as it stands, NAME.png.
+    void shot(const Graphics& graphics, const std::string& name);
+    void tone_change(Micros at, int hz) { sound_log_.write(at, hz); }
+
+private:
+    std::filesystem::path directory_;
+    SoundLog sound_log_;
+};
+
+}  // namespace keluma

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.hpp"
+#include "platform/input_script.hpp"
+#include "tests/support/test_machine.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace keluma {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a whole run of the game leaves: its exit code, terminal, highscore
+// file, sound log and every shot, by name.
+struct RunResult {
+    int exit_code = 0;
+    std::string terminal;
+    std::string highscores;
+    std::string sound_log;
+    std::vector<std::pair<std::string, std::string>> shots;
+    std::string recording;
+    bool operator==(const RunResult& other) const {
+        return exit_code == other.exit_code && terminal == other.terminal &&
+               highscores == other.highscores && sound_log == other.sound_log &&
+               shots == other.shots;
+    }
+};
+
+RunResult run_recorded(const std::string& script) {
+    test::TestMachine t({.headless = true,
+                         .script = script,
+                         .captures = true,
+                         .record = true,
+                         .graphics = false,
+                         .sprites = true});
+    RunResult result;
+    result.exit_code = t.run_game();
+    result.terminal = t.terminal();
+    result.highscores = test::read_file(t.file("KELUMA.dat"));
+    result.sound_log = test::read_file(t.captures() / "sound.log");
+    for (const auto& entry : fs::directory_iterator(t.captures())) {
+        if (entry.path().extension() == ".png") {
+            result.shots.emplace_back(entry.path().filename(), test::read_file(entry.path()));
+        }
+    }
+    std::sort(result.shots.begin(), result.shots.end());
+    result.recording = test::read_file(t.recording());
+    return result;
+}
+
+// A game from its start: a name with an umlaut, corrected; keys typed ahead
+// into a full buffer, which beeps; the instructions under the melody; the
+// highscores.
+const std::string GAME =
+    "start 07:30:15.42\n"
+    "wait 100\n"
+    "type Mopsä\n"
+    "key Backspace\n"
+    "wait 20\n"
+    "type x\n"
+    "shot name\n"
+    "key Enter\n"
+    "wait 100\n"
+    "key j\n"
+    "wait 2500.5\n"
+    "key a b c d e f g h i j k l m n o p q\n"
+    "shot instructions\n"
+    "wait 50000\n"
+    "key Enter\n"
+    "wait 100\n"
+    "key Enter\n"
+    "wait 3000\n"
+    "shot scores\n"
+    "key Enter\n";
+
+TEST(Recording, AGameRecordedAndReplayedEndsTheSameInEveryCapture) {
+    const RunResult played = run_recorded(GAME);
+    ASSERT_EQ(played.exit_code, 0) << played.terminal;
+    ASSERT_EQ(played.shots.size(), 3U);
+    EXPECT_NE(played.sound_log.find(" 880\n"), std::string::npos) << "the full buffer beeped";
+
+    const RunResult replayed = run_recorded(played.recording);
+    EXPECT_TRUE(replayed == played);
+    EXPECT_EQ(replayed.recording, played.recording);
+    EXPECT_EQ(played.recording.substr(0, played.recording.find('\n')), "start 07:30:15.42");
+    EXPECT_NE(played.recording.find("\nwait 2500.5\nkey a\nkey b\n"), std::string::npos)
+        << played.recording;
+}
+
+TEST(Recording, TheRecordingReadsAsTheScriptOfWhatWasTyped) {
+    test::TestMachine t({.headless = true,
+                         .script = "wait 3\nkey Up a\nwait 0.25\ntype ä\nshot s\nwait 7\n"
+                                   "key 0:71\n",
+                         .record = true});
+    Machine& m = t.m;
+    m.clock.DELAY(20);
+    EXPECT_EQ(test::read_file(t.recording()),
+              "start 12:00:00.00\nwait 3\nkey Up\nkey a\nwait 0.25\nkey \xC3\xA4\nshot s\n"
+              "wait 7\nkey 0:71\n");
+}
+
+TEST(Recording, ARecordingThatCannotBeWrittenIsARuntimeError) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    test::TempDir dir;
+    const ProgramEnd end =
+        test::program_end_of([] { make_headless_backend({.recording = "/dev/full"}); });
+    EXPECT_EQ(end.exit_code, 101);
+    EXPECT_EQ(end.diagnostic, "Runtime error 101: /dev/full: No space left on device");
+    const ProgramEnd missing = test::program_end_of(
+        [&dir] { make_headless_backend({.recording = dir.path() / "no" / "file"}); });
+    EXPECT_EQ(missing.exit_code, 2);
+    EXPECT_EQ(missing.diagnostic, "Runtime error 2: " + (dir.path() / "no" / "file").string() +
+                                      ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace keluma
