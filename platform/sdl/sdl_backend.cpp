@@ -4,17 +4,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "platform/local_time.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
 #include "platform/sdl/audio_out.hpp"
 #include "platform/sdl/game_window.hpp"
+#include "platform/sdl/gamepad_input.hpp"
 #include "platform/sdl/key_input.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
@@ -74,19 +75,6 @@ bool open_display() {
     return true;
 }
 
-Micros local_time_of_day() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto since_epoch =
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    const Micros fraction =
-        (since_epoch % MICROS_PER_SECOND + MICROS_PER_SECOND) % MICROS_PER_SECOND;
-    return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * MICROS_PER_SECOND +
-           fraction;
-}
-
 bool is_fullscreen_toggle(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
            (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER);
@@ -99,6 +87,7 @@ public:
         if (display_) {
             const QuietStandardError quiet;
             audio_ = AudioOut::open(clock_);
+            pads_ = std::make_unique<GamepadInput>();
         }
     }
 
@@ -106,6 +95,7 @@ public:
     // must not do so once the window has gone.
     ~SdlWindowBackend() override {
         audio_.reset();
+        pads_.reset();
         window_.reset();
         SDL_Quit();
     }
@@ -203,6 +193,9 @@ private:
         }
         take_events();
         keys_.type_repeats(machine_->keyboard, clock_.now());
+        if (pads_) {
+            pads_->type_repeats(machine_->keyboard, clock_.now());
+        }
         present_if_due();
         if (close_requested_ && !close_reported_) {
             close_reported_ = true;
@@ -243,6 +236,9 @@ private:
                 redraw_ = true;
                 return;
             default:
+                if (pads_) {
+                    pads_->handle(event, machine_->keyboard, clock_.now());
+                }
                 return;
         }
     }
@@ -309,8 +305,11 @@ private:
         if (screen_changed()) {
             due = presented_.at + FRAME_INTERVAL;
         }
-        if (const auto repeat = keys_.next_repeat()) {
-            due = std::min(due, *repeat);
+        for (const auto repeat :
+             {keys_.next_repeat(), pads_ ? pads_->next_repeat() : std::nullopt}) {
+            if (repeat) {
+                due = std::min(due, *repeat);
+            }
         }
         return due;
     }
@@ -338,6 +337,7 @@ private:
     Micros start_time_of_day_;
     bool display_;
     std::unique_ptr<AudioOut> audio_;
+    std::unique_ptr<GamepadInput> pads_;
     Machine* machine_ = nullptr;
     std::unique_ptr<GameWindow> window_;
     KeyInput keys_;
