@@ -16,7 +16,8 @@ constexpr std::string_view OHNE_LISTE_VERSUCHT[] = {HIGHSCORE_DATEINAME, "Keluma
 char klein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool gleich_ohne_gross_klein(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return klein(x) == klein(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return klein(x) == klein(y); });
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ std::string highscore_datei_suchen(const Files& files) {
     if (treffer.empty()) {
         return std::string(HIGHSCORE_DATEINAME);
     }
-    return *std::ranges::min_element(treffer);
+    return *std::min_element(treffer.begin(), treffer.end());
 }
 
 }  // namespace keluma

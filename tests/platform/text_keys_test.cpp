@@ -1,4 +1,4 @@
-#include "platform/sdl/text_keys.hpp"
+#include "platform/text_keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -70,8 +70,9 @@ void write_script(std::ostream& out, const ScriptFont& script) {
             }
         }
         glyphs << "    {" << int{small(glyph.left)} << ", " << int{small(glyph.right)}
-               << ", {STROKES + " << first_stroke[character] << ", " << glyph.strokes.size()
-               << "}},  // " << hex(static_cast<std::uint8_t>(character)) << "\n";
+               << ", {STROKES + " << first_stroke[character] << ", std::size_t{"
+               << glyph.strokes.size() << "}}},  // " << hex(static_cast<std::uint8_t>(character))
+               << "\n";
     }
     out << "namespace {\n\n"
         << "constexpr StrokePoint POINTS[] = {\n"
