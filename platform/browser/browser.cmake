@@ -1,0 +1,79 @@
+# The browser version: the game compiled to WebAssembly with the browser
+# backend, in the folder web/ of the build (index.html, page.js, keluma.js,
+# keluma.wasm), the sprite files packed into it. The generators of the
+# font tables and the sprite files run on the build machine: a build of
+# their own, in host/.
+include(ExternalProject)
+
+set(host_dir ${CMAKE_BINARY_DIR}/host)
+set(font_tables ${host_dir}/tools/fontgen/font_tables.cpp)
+set(sprites mops blume rasen Banane Kirsche kelu-1 kelu-3 zitrone
+            krebs2 krebs3 blume-q feuer1 feuer2 leerbild kelu-2 kelu-4)
+set(pic_files)
+foreach(sprite IN LISTS sprites)
+  list(APPEND pic_files ${host_dir}/${sprite}.pic)
+endforeach()
+
+ExternalProject_Add(keluma_generators
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${host_dir}
+  CMAKE_ARGS -DKELUMA_GENERATORS_ONLY=ON -DCMAKE_BUILD_TYPE=Release
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_dir} --target keluma_font_data keluma_art
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${font_tables} ${pic_files})
+
+# Emscripten's optimiser needs the JavaScript parser that Debian keeps
+# outside the default module path of Node.
+if(NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs/acorn)
+  set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+endif()
+
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+add_library(keluma_font_data STATIC ${font_tables})
+target_include_directories(keluma_font_data PRIVATE ${CMAKE_SOURCE_DIR})
+add_dependencies(keluma_font_data keluma_generators)
+
+file(GLOB KELUMA_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
+add_library(keluma_platform STATIC ${KELUMA_PLATFORM_SOURCES})
+target_include_directories(keluma_platform PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(keluma_platform PRIVATE keluma_font_data)
+keluma_warnings(keluma_platform)
+
+file(GLOB KELUMA_BROWSER_SOURCES CONFIGURE_DEPENDS platform/browser/*.cpp)
+add_library(keluma_browser STATIC ${KELUMA_BROWSER_SOURCES})
+target_link_libraries(keluma_browser PUBLIC keluma_platform)
+keluma_warnings(keluma_browser)
+
+file(GLOB KELUMA_GAME_SOURCES CONFIGURE_DEPENDS
+  shell/*.cpp game/*.cpp assets/*.cpp scores/*.cpp screens/*.cpp musik/*.cpp)
+list(FILTER KELUMA_GAME_SOURCES EXCLUDE REGEX "shell/main\\.cpp$")
+add_library(keluma_game STATIC ${KELUMA_GAME_SOURCES})
+target_link_libraries(keluma_game PUBLIC keluma_platform)
+keluma_warnings(keluma_game)
+
+set(web_dir ${CMAKE_BINARY_DIR}/web)
+set(page_imports ${CMAKE_SOURCE_DIR}/platform/browser/page_imports.js)
+add_executable(keluma shell/main.cpp)
+target_link_libraries(keluma PRIVATE keluma_game keluma_browser)
+keluma_warnings(keluma)
+set(embedded)
+foreach(pic IN LISTS pic_files)
+  get_filename_component(name ${pic} NAME)
+  list(APPEND embedded "SHELL:--embed-file ${pic}@/keluma/${name}")
+endforeach()
+target_link_options(keluma PRIVATE
+  -sASYNCIFY -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_keluma_key_event,_keluma_keys_released
+  -sASYNCIFY_IMPORTS=keluma_page_sleep -sASYNCIFY_STACK_SIZE=65536 -sEXPORTED_RUNTIME_METHODS=FS,stackSave,stackRestore,stackAlloc
+  "SHELL:--js-library ${page_imports}" ${embedded})
+set_target_properties(keluma PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${web_dir}
+  LINK_DEPENDS "${page_imports};${pic_files}")
+add_custom_command(TARGET keluma POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${CMAKE_SOURCE_DIR}/platform/browser/index.html
+          ${CMAKE_SOURCE_DIR}/platform/browser/page.js ${web_dir}
+  VERBATIM)

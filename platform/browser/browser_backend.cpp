@@ -1,0 +1,157 @@
+#include "platform/browser/browser_backend.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/browser/page.hpp"
+#include "platform/browser/page_audio.hpp"
+#include "platform/browser/page_gamepads.hpp"
+#include "platform/browser/page_key_events.hpp"
+#include "platform/ega.hpp"
+#include "platform/local_time.hpp"
+#include "platform/machine.hpp"
+#include "platform/virtual_clock.hpp"
+
+namespace keluma {
+
+namespace {
+
+constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
+// Machine time falls behind real time by this much at most: after a
+// stall (a hidden tab) the game goes on from where it was.
+constexpr Micros MOST_BEHIND = 250 * MICROS_PER_MS;
+// Longest sleep while a gamepad is there to be polled.
+constexpr Micros PAD_POLL = 16 * MICROS_PER_MS;
+// Longest sleep at all.
+constexpr Micros LONGEST_SLEEP = MICROS_PER_SECOND;
+
+Micros page_micros() { return static_cast<Micros>(emscripten_get_now() * 1000.0); }
+
+class BrowserBackend final : public Backend, private ClockDriver {
+public:
+    BrowserBackend() : clock_(*this, InputScript{}, local_time_of_day()), start_(page_micros()) {}
+
+    void attach(Machine& machine) override {
+        machine_ = &machine;
+        clock_.attach(machine.keyboard);
+    }
+    bool has_display() const override { return true; }
+    bool open_screen() override {
+        keluma_page_screen(1);
+        shown_ = true;
+        present();
+        return true;
+    }
+    void close_screen() override {
+        keluma_page_screen(0);
+        shown_ = false;
+    }
+    void show_screen_now() override {
+        if (screen_changed()) {
+            present();
+        }
+    }
+    Micros now() const override { return clock_.now(); }
+    Micros start_time_of_day() const override { return clock_.start_time_of_day(); }
+
+    void pump() override { clock_.pump(); }
+    void wait_until(Micros t) override { clock_.wait_until(t); }
+    void idle() override { clock_.idle(); }
+    void wait_for_input() override {
+        keluma_page_waiting(1);
+        clock_.wait_for_input();
+        keluma_page_waiting(0);
+    }
+
+    void tone_change(Micros at, int hz) override { audio_.tone_change(at, hz); }
+
+private:
+    // Machine time moves with real time; the page runs while it sleeps.
+    Passage let_pass(const Stretch& stretch) override {
+        for (;;) {
+            const Micros real = real_time(stretch.from);
+            const Micros reached = std::clamp(real, stretch.from, stretch.to);
+            pads_.poll(reached);
+            audio_.play_until(reached);
+            if (screen_changed() && real >= presented_at_ + FRAME_INTERVAL) {
+                present();
+            }
+            const bool input = PageKeyEvents::of_page().waiting() || pads_.waiting();
+            if (input && reached >= stretch.earliest_input) {
+                return {reached, true};
+            }
+            if (real >= stretch.to) {
+                return {stretch.to, false};
+            }
+            Micros wake = input ? stretch.earliest_input : stretch.to;
+            if (const auto repeat = pads_.next_repeat()) {
+                wake = std::min(wake, *repeat);
+            }
+            if (screen_changed()) {
+                wake = std::min(wake, presented_at_ + FRAME_INTERVAL);
+            }
+            Micros sleep = std::min(wake - real, pads_.connected() ? PAD_POLL : LONGEST_SLEEP);
+            keluma_page_sleep(static_cast<int>((std::max<Micros>(sleep, 0) + 999) / 1000));
+        }
+    }
+
+    void take_in() override {
+        PageKeyEvents::of_page().take_in(clock_);
+        pads_.take_in(clock_);
+    }
+
+    void shoot(const std::string&) override {}
+
+    // Real time since the start as machine time, no more than MOST_BEHIND
+    // ahead of `machine`.
+    Micros real_time(Micros machine) {
+        const Micros real = page_micros() - start_;
+        if (real > machine + MOST_BEHIND) {
+            start_ += real - (machine + MOST_BEHIND);
+            return machine + MOST_BEHIND;
+        }
+        return real;
+    }
+
+    bool screen_changed() const {
+        return shown_ && machine_ != nullptr && machine_->graphics.generation() != generation_;
+    }
+
+    void present() {
+        const Graphics& graphics = machine_->graphics;
+        std::array<Rgb, 16> colours{};
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            colours[i] = ega_to_rgb(graphics.palette()[i]);
+        }
+        const Framebuffer& pixels = graphics.pixels();
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const Rgb colour = colours[pixels[i] & 15];
+            rgba_[4 * i] = colour.r;
+            rgba_[4 * i + 1] = colour.g;
+            rgba_[4 * i + 2] = colour.b;
+            rgba_[4 * i + 3] = 255;
+        }
+        keluma_page_show(rgba_.data());
+        generation_ = graphics.generation();
+        presented_at_ = page_micros() - start_;
+    }
+
+    VirtualClock clock_;
+    Micros start_;  // page time at machine time 0
+    Machine* machine_ = nullptr;
+    PageAudio audio_;
+    PageGamepads pads_;
+    bool shown_ = false;
+    std::uint64_t generation_ = 0;
+    Micros presented_at_ = 0;
+    std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT * 4);
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_browser_backend() { return std::make_unique<BrowserBackend>(); }
+
+}  // namespace keluma

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// What the page (page_imports.js) does for the browser backend.
+extern "C" {
+// Lets the page run for `ms` milliseconds, or until a key event or a
+// gamepad arrives; the program sleeps meanwhile.
+void keluma_page_sleep(int ms);
+// Shows `rgba` (SCREEN_WIDTH x SCREEN_HEIGHT, 4 bytes a pixel) on the canvas.
+void keluma_page_show(const std::uint8_t* rgba);
+// The graphics screen is shown (1) or the text of the terminal (0).
+void keluma_page_screen(int shown);
+// Whether the game now waits for a key (1) or runs (0); the page shows it.
+void keluma_page_waiting(int waiting);
+// The state of the gamepads, PAD_VALUES numbers each (see page_gamepads.cpp),
+// for up to `max_pads` pads; the number of pads written.
+int keluma_page_gamepads(float* values, int max_pads);
+// The sample rate of the page's audio, 0 while it does not play yet.
+int keluma_page_audio_rate();
+// Plays `count` samples after those handed over before.
+void keluma_page_audio_play(const float* samples, int count);
+}
