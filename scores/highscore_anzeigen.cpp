@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/blumenrahmen.hpp"
 #include "game/spiel.hpp"
 #include "scores/highscore_datei.hpp"
 
@@ -15,24 +16,6 @@ namespace {
 constexpr std::string_view BANNER =
     "KELUMA-Team zeigt:  K E L U M A  -  ein Mops im Blumenlabyrinth, 2026";
 static_assert(BANNER.size() == 69);
-
-void blumenrahmen(Spiel& spiel) {
-    Graphics& g = spiel.m.graphics;
-    const Spielzustand& z = spiel.z;
-    for (int i = 0; i <= 7; ++i) {
-        g.PUTIMAGE(0, 45 * i, z.BILD[2], NORMALPUT);
-    }
-    for (int i = 0; i <= 7; ++i) {
-        g.PUTIMAGE(z.MAXX - 35, 45 * i, z.BILD[2], NORMALPUT);
-    }
-    // The first flower of each row stands left of the screen and is not drawn.
-    for (int i = 0; i <= 13; ++i) {
-        g.PUTIMAGE(45 * i - 15, 0, z.BILD[11], NORMALPUT);
-    }
-    for (int i = 0; i <= 13; ++i) {
-        g.PUTIMAGE(45 * i - 15, z.MAXY - 31, z.BILD[11], NORMALPUT);
-    }
-}
 
 // A score as a row shows it: right-aligned in four characters, cut to five.
 std::string punkte_text(std::int32_t punkte) {
@@ -52,7 +35,8 @@ void HIGHSCORE_ANZEIGEN(Spiel& spiel) {
 
     HIGHSCORE_LADEN(spiel);
     g.CLEARDEVICE();
-    blumenrahmen(spiel);
+    seitenblumen_zeichnen(spiel);
+    blumenreihen_zeichnen(spiel);
     m.console.GOTOXY(6, 4);
     m.console.write(BANNER);
     // In whatever colour the last screen left set.
