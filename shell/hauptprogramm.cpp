@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/sprites.hpp"
+#include "game/levelsteuerung.hpp"
 #include "game/spiel.hpp"
 #include "platform/cp437.hpp"
 #include "platform/machine.hpp"
@@ -13,6 +14,7 @@
 #include "scores/highscore_datei.hpp"
 #include "scores/spielende.hpp"
 #include "shell/grafiktext.hpp"
+#include "shell/tastatur.hpp"
 
 namespace keluma {
 
@@ -20,6 +22,12 @@ namespace {
 
 const std::string TITEL_BANNER = cp437("Ein Spiel vom KELUMA-Team, 2026");
 const std::string WARTETEXT = cp437("Bitte einen Moment Geduld... ");
+
+// Only a..z change.
+std::uint8_t grossbuchstabe(std::uint8_t zeichen) {
+    return zeichen >= 'a' && zeichen <= 'z' ? static_cast<std::uint8_t>(zeichen - 'a' + 'A')
+                                            : zeichen;
+}
 
 // Start-up failures are written in text mode and end the program with 0.
 [[noreturn]] void startfehler(Machine& m, const std::string& text) {
@@ -67,6 +75,28 @@ void titelbild(Spiel& spiel) {
     GRAFIKTEXT(m, 200, 250, WARTETEXT, 1);
 }
 
+// Games one after another until the question after a game is answered N.
+void noch_ein_spiel(Spiel& spiel) {
+    Machine& m = spiel.m;
+    Graphics& g = m.graphics;
+    Spielzustand& z = spiel.z;
+    for (;;) {
+        g.SETCOLOR(7);
+        LEVELSTEUERUNG(spiel);
+        g.SETCOLOR(4);
+        GRAFIKTEXT(m, 180, 250, cp437("Noch ein Spiel( /N)?"), 2);
+        z.C = static_cast<char>(grossbuchstabe(m.keyboard.READKEY()));
+        // The answer takes a further key, which stays waiting.
+        m.keyboard.wait_for_key();
+        if (z.C == 'N') {
+            return;
+        }
+        z.LEVEL = 1;
+        z.KRAFT = 600;
+        z.LEBEN = 3;
+    }
+}
+
 void HAUPTPROGRAMM(Spiel& spiel) {
     Machine& m = spiel.m;
     Graphics& g = m.graphics;
@@ -88,8 +118,11 @@ void HAUPTPROGRAMM(Spiel& spiel) {
     GRAFIKTEXT(m, 200, 250, std::string(WARTETEXT.size(), ' '), 1);
     HIGHSCORE_LADEN(spiel);
 
-    // Until the name screen exists the title stands until a key is pressed.
-    m.keyboard.READKEY();
+    // Until the name screen exists, a nameless player starts at level 1.
+    z.SPIELER = cp437("unbekannt ");
+
+    noch_ein_spiel(spiel);
+    TASTATURPUFFER_LOESCHEN(m);
     SPIELENDE(spiel);
 }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "assets/sprites.hpp"
 #include "platform/cp437.hpp"
 #include "platform/fonts.hpp"
 #include "platform/graphics.hpp"
@@ -23,16 +24,20 @@ using test::read_png;
 using test::run_headless_game;
 using test::WorkingDirectory;
 
-// Shows the title, then ends at the highscore screen.
-const std::string TITEL_SKRIPT = "shot titel\nkey Enter\nwait 100\nshot highscore\nkey Enter\n";
+// Shows the title under the first level's banner, then Escape in play ends
+// at the highscore screen.
+const std::string TITEL_SKRIPT =
+    "shot titel\nwait 2500\nkey Esc\nwait 100\nshot highscore\nkey Enter\n";
 
 const std::string SCHWARZ("\x00\x00\x00", 3);
 const std::string GRUEN("\x00\xAA\x00", 3);
+const std::string ROT("\xAA\x00\x00", 3);
 const std::string GELB("\xFF\xFF\x55", 3);
 
-// The screen as the two boxed title lines leave it, drawn straight from the
-// 8 x 8 glyphs at size 2.
-std::vector<std::string> erwartete_titelzeilen() {
+// The screen as the boxed title lines and the level banner leave it, drawn
+// straight from the 8 x 8 glyphs at size 2, and the rows of frame flowers
+// along the top and the bottom edge as the row flower's image draws them.
+std::vector<std::string> erwartetes_titelbild() {
     std::vector<std::string> bild(SCREEN_WIDTH * SCREEN_HEIGHT, SCHWARZ);
     auto zeile = [&](int x0, int y0, const std::string& text, const std::string& farbe) {
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -52,10 +57,32 @@ std::vector<std::string> erwartete_titelzeilen() {
     };
     zeile(180, 116, cp437("** K E L U M A **"), GRUEN);
     zeile(60, 160, cp437("Für EGA/VGA-Farbkarten 640 x 350"), GELB);
+    zeile(120, 136, cp437("Level:1 / Kraftreserven:3"), ROT);
+
+    std::array<std::int16_t, 16> palette{};
+    const auto blume = sprite_datei_lesen("blume-q.pic", palette);
+    test::FakeMachine r;
+    int driver = DETECT;
+    int mode = 0;
+    r.machine.graphics.DETECTGRAPH(driver, mode);
+    r.machine.graphics.INITGRAPH(driver, mode, "");
+    for (int i = 1; i <= 13; ++i) {
+        r.machine.graphics.PUTIMAGE(45 * i - 15, 0, blume, NORMALPUT);
+        r.machine.graphics.PUTIMAGE(45 * i - 15, SCREEN_HEIGHT - 31, blume, NORMALPUT);
+    }
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            if (y < 31 || y >= SCREEN_HEIGHT - 31) {
+                const Rgb rgb = r.machine.graphics.rgb_at(x, y);
+                bild[y * SCREEN_WIDTH + x] = {static_cast<char>(rgb.r), static_cast<char>(rgb.g),
+                                              static_cast<char>(rgb.b)};
+            }
+        }
+    }
     return bild;
 }
 
-TEST(Titelbild, IsPixelExactOnceTheSpritesAreLoaded) {
+TEST(Titelbild, IsPixelExactUnderTheFirstBanner) {
     WorkingDirectory dir;
     const HeadlessRun run = run_headless_game(TITEL_SKRIPT);
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -64,13 +91,13 @@ TEST(Titelbild, IsPixelExactOnceTheSpritesAreLoaded) {
     ASSERT_EQ(shot.height, SCREEN_HEIGHT);
 
     // The banner in the Script font is white and stands above the title;
-    // every other pixel is as the boxed lines leave it, and the waiting
-    // text at (200, 250) has been erased.
-    const auto erwartet = erwartete_titelzeilen();
+    // every other pixel is as the boxed lines and the flower rows leave it,
+    // and the waiting text at (200, 250) has been erased.
+    const auto erwartet = erwartetes_titelbild();
     int banner = 0;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            const bool im_banner = y >= 30 && y < 100 && x >= 60;
+            const bool im_banner = y >= 31 && y < 100 && x >= 60;
             if (im_banner && shot.pixel(x, y) == "\xFF\xFF\xFF") {
                 ++banner;
                 continue;
@@ -81,7 +108,7 @@ TEST(Titelbild, IsPixelExactOnceTheSpritesAreLoaded) {
     EXPECT_GT(banner, 200);
 }
 
-TEST(Titelbild, AKeyLeadsThroughTheHighscoresToTheFarewell) {
+TEST(Titelbild, EscapeInPlayLeadsThroughTheHighscoresToTheFarewell) {
     WorkingDirectory dir;
     const HeadlessRun run = run_headless_game(TITEL_SKRIPT);
     ASSERT_EQ(run.exit_code, 0) << run.err;

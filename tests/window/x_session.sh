@@ -99,30 +99,46 @@ above() { awk -v v="$1" -v limit="$2" 'BEGIN { exit !(v > limit) }'; }
 below() { awk -v v="$1" -v limit="$2" 'BEGIN { exit !(v < limit) }'; }
 
 GREEN='#00AA00'
-YELLOW='#FFFF55'
+RED='#AA0000'
+BROWN='#AA5500'
 
-# The title: "** K E L U M A **" in green at (180, 116), size 2, and the
-# yellow line "Für EGA/VGA-Farbkarten 640 x 350" at (60, 160); nothing of
-# either colour lower down. Leaves the shares it found in `title_found`.
-title_shown() {
-    screenshot "$work/title.png" || return 1
-    local title_green line_yellow line_green bottom_yellow
-    title_green=$(share_of "$work/title.png" "$GREEN" 180 116 272 16)
-    line_yellow=$(share_of "$work/title.png" "$YELLOW" 60 160 512 16)
-    line_green=$(share_of "$work/title.png" "$GREEN" 60 160 512 16)
-    bottom_yellow=$(share_of "$work/title.png" "$YELLOW" 0 280 640 60)
-    title_found="green title $title_green, yellow line $line_yellow, green in that line"
-    title_found+=" $line_green, yellow below $bottom_yellow"
-    above "$title_green" 0.1 && above "$line_yellow" 0.1 && below "$line_green" 0.01 &&
-        below "$bottom_yellow" 0.01
+# Top-left pixel of the sprite on cell (COLUMN, ROW) of the field.
+cell_x() { echo $((35 * $1 + 7)); }
+cell_y() { echo $((40 * $1 - 12)); }
+
+# The playfield of level 1: the lawn of row 6 (columns 2 to 9) in green and
+# the full red power bar under the status line. Leaves the shares it found
+# in `playfield_found`.
+playfield_shown() {
+    screenshot "$work/field.png" || return 1
+    local lawn bar
+    lawn=$(share_of "$work/field.png" "$GREEN" 77 228 280 40)
+    bar=$(share_of "$work/field.png" "$RED" 40 14 560 9)
+    playfield_found="green lawn $lawn, red bar $bar"
+    above "$lawn" 0.5 && above "$bar" 0.5
 }
 
-# Waits up to 5 s for the title in the window.
-wait_for_title() {
-    for _ in $(seq 50); do
-        title_shown && return
+# Waits up to 10 s for the playfield in the window.
+wait_for_playfield() {
+    for _ in $(seq 100); do
+        playfield_shown && return
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
         sleep 0.1
     done
-    fail "no title in the window ($title_found)"
+    fail "no playfield in the window ($playfield_found)"
+}
+
+# Whether the pug's fawn fills the cell (COLUMN, ROW).
+pug_at() {
+    screenshot "$work/pug.png" || return 1
+    above "$(share_of "$work/pug.png" "$BROWN" "$(cell_x "$1")" "$(cell_y "$2")" 35 40)" 0.2
+}
+
+# Waits up to 5 s for the pug on the cell (COLUMN, ROW).
+wait_for_pug_at() {
+    for _ in $(seq 50); do
+        pug_at "$1" "$2" && return
+        sleep 0.1
+    done
+    fail "the pug is not on cell ($1, $2)"
 }
