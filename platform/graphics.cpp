@@ -1,6 +1,7 @@
 #include "platform/graphics.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -24,6 +25,19 @@ constexpr std::size_t IMAGE_HEADER = 4;
 constexpr int PLANES = 4;
 
 constexpr std::uint8_t colour_number(int colour) { return static_cast<std::uint8_t>(colour & 15); }
+
+// Each bit of an image plane's byte as a byte of its own, the leftmost
+// pixel's first: a plane's eight pixels at once.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> spread_bits() {
+    std::array<std::array<std::uint8_t, 8>, 256> spread{};
+    for (std::size_t byte = 0; byte < spread.size(); ++byte) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            spread[byte][k] = static_cast<std::uint8_t>(byte >> (7 - k) & 1);
+        }
+    }
+    return spread;
+}
+constexpr auto SPREAD_BITS = spread_bits();
 
 // A 2-bit intensity as an 8-bit level.
 constexpr std::uint8_t level(int primary_bit, int secondary_bit) {
@@ -152,14 +166,20 @@ void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMo
     for (int row = 0; row < rows; ++row) {
         const std::uint8_t* planes = image.data() + IMAGE_HEADER + row * row_bytes;
         std::uint8_t* target = &pixels_[(top + row) * SCREEN_WIDTH + left];
-        for (int column = 0; column < width; ++column) {
-            const std::size_t byte = static_cast<std::size_t>(column / 8);
-            const int shift = 7 - column % 8;
-            std::uint8_t colour = 0;
-            for (int plane = 0; plane < PLANES; ++plane) {
-                colour |= ((planes[plane * plane_bytes + byte] >> shift) & 1) << plane;
+        // Eight pixels at a time, from one byte of each plane.
+        for (std::size_t byte = 0; byte < plane_bytes; ++byte) {
+            const auto& bit0 = SPREAD_BITS[planes[byte]];
+            const auto& bit1 = SPREAD_BITS[planes[plane_bytes + byte]];
+            const auto& bit2 = SPREAD_BITS[planes[2 * plane_bytes + byte]];
+            const auto& bit3 = SPREAD_BITS[planes[3 * plane_bytes + byte]];
+            std::uint8_t* pixel = target + 8 * byte;
+            const std::size_t count =
+                std::min<std::size_t>(8, static_cast<std::size_t>(width) - 8 * byte);
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto colour =
+                    static_cast<std::uint8_t>(bit0[k] | bit1[k] << 1 | bit2[k] << 2 | bit3[k] << 3);
+                pixel[k] = mode == XORPUT ? static_cast<std::uint8_t>(pixel[k] ^ colour) : colour;
             }
-            target[column] = mode == XORPUT ? target[column] ^ colour : colour;
         }
     }
     touch();
