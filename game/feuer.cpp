@@ -38,12 +38,17 @@ void flackern(Spiel& spiel, std::uint8_t x, std::uint8_t y) {
 
 }  // namespace
 
+std::pair<std::uint8_t, std::uint8_t> feuerzelle_losen(Random& zufall, const TimeOfDay& zeit) {
+    zufall.RANDOMIZE(zeit);
+    const auto x = static_cast<std::uint8_t>(zufall.RANDOM(SPALTEN) + 1);
+    const auto y = static_cast<std::uint8_t>(zufall.RANDOM(ZEILEN) + 1);
+    return {x, y};
+}
+
 void feuer_legen(Spiel& spiel) {
     Machine& m = spiel.m;
     Spielzustand& z = spiel.z;
-    m.random.RANDOMIZE(m.clock.time_of_day());
-    const auto x = static_cast<std::uint8_t>(m.random.RANDOM(SPALTEN) + 1);
-    const auto y = static_cast<std::uint8_t>(m.random.RANDOM(ZEILEN) + 1);
+    const auto [x, y] = feuerzelle_losen(m.random, m.clock.time_of_day());
     // The pug's cell counts as free.
     if (z.KREBSE[x][y] == 0 && z.SPIELWEG[x][y] == 0 && z.BLUME[x][y] == 0) {
         flackern(spiel, x, y);

@@ -36,29 +36,34 @@ constexpr std::array<Jagdregel, 10> JAGDREGELN{{
     {[](int xf, int, int) { return xf == 16; }, 9},
 }};
 
-void jagdregeln_anwenden(Spielzustand& z) {
-    for (const Jagdregel& regel : JAGDREGELN) {
-        if (!regel.gilt(z.XF, z.YF, z.LEVEL)) {
-            continue;
+}  // namespace
+
+Sprungziel sprungziel(const Spielzustand& z, std::uint8_t xf, std::uint8_t yf) {
+    Sprungziel ziel{z.KN, z.KREBSZEIT, std::nullopt};
+    if (z.KREBSZEIT >= JAGD_TREFFER) {
+        // The first spot whose cell holds no devil; the pug does not count.
+        ziel.krebszeit = 1;
+        for (std::uint8_t k = 1; k <= SPOT_10; ++k) {
+            if (z.KREBSE[z.XR[k]][z.YR[k]] == 0) {
+                ziel.kn = k;
+                break;
+            }
         }
-        if (regel.spot == SPOT_10) {
-            z.XR[SPOT_10] = regel.spot10_x;
-            z.YR[SPOT_10] = regel.spot10_y;
-        }
-        z.KN = regel.spot;
-        ++z.KREBSZEIT;
+        return ziel;
     }
+    for (const Jagdregel& regel : JAGDREGELN) {
+        if (regel.gilt(xf, yf, z.LEVEL)) {
+            ziel.kn = regel.spot;
+            ++ziel.krebszeit;
+            if (regel.spot == SPOT_10) {
+                ziel.spot_10 = {regel.spot10_x, regel.spot10_y};
+            }
+        }
+    }
+    return ziel;
 }
 
-// The first spot whose cell holds no devil; the pug does not count.
-void ersten_freien_spot_suchen(Spielzustand& z) {
-    for (std::uint8_t k = 1; k <= SPOT_10; ++k) {
-        if (z.KREBSE[z.XR[k]][z.YR[k]] == 0) {
-            z.KN = k;
-            return;
-        }
-    }
-}
+namespace {
 
 void springen(Spiel& spiel, std::size_t d) {
     Graphics& g = spiel.m.graphics;
@@ -80,17 +85,22 @@ void springen(Spiel& spiel, std::size_t d) {
 
 }  // namespace
 
+std::size_t krebs_losen(Random& zufall, const TimeOfDay& zeit) {
+    zufall.RANDOMIZE(zeit);
+    return zufall.RANDOM(2) + 1u;
+}
+
 void KREBSSPRINGEN(Spiel& spiel) {
     Machine& m = spiel.m;
     Spielzustand& z = spiel.z;
-    if (z.KREBSZEIT < JAGD_TREFFER) {
-        jagdregeln_anwenden(z);
-    } else {
-        z.KREBSZEIT = 1;
-        ersten_freien_spot_suchen(z);
+    const Sprungziel ziel = sprungziel(z, z.XF, z.YF);
+    z.KN = ziel.kn;
+    z.KREBSZEIT = ziel.krebszeit;
+    if (ziel.spot_10) {
+        z.XR[SPOT_10] = ziel.spot_10->first;
+        z.YR[SPOT_10] = ziel.spot_10->second;
     }
-    m.random.RANDOMIZE(m.clock.time_of_day());
-    const std::size_t d = m.random.RANDOM(2) + 1u;
+    const std::size_t d = krebs_losen(m.random, m.clock.time_of_day());
     const std::uint8_t x = z.XR[z.KN];
     const std::uint8_t y = z.YR[z.KN];
     if (z.KREBSE[x][y] == 0 && z.MOPS[x][y] == 0) {

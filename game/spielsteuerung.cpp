@@ -35,7 +35,8 @@ public:
         aufstellen();
         for (;;) {
             z_.TASTE = 0;
-            const bool vorbei = tick_passed(m_.clock.ticks(), frist_) ? schritt() : tastatur();
+            const bool vorbei =
+                tick_passed(m_.clock.ticks(), z_.schrittfrist) ? schritt() : tastatur();
             if (vorbei || z_.TASTE == keys::ESCAPE.ascii || z_.LEBEN < 1) {
                 return;
             }
@@ -44,13 +45,14 @@ public:
 
 private:
     void aufstellen() {
-        frist_ = static_cast<std::uint16_t>(m_.clock.ticks() - 1);  // the first pass is a step
-        krebszaehler_ = 1;
+        z_.schrittfrist =
+            static_cast<std::uint16_t>(m_.clock.ticks() - 1);  // the first pass is a step
+        z_.krebszaehler = 1;
         z_.KN = 1;
         z_.KRAFT = KRAFT_VOLL;
         z_.LEVEL_GESCHAFFT = false;
         z_.BLUMEN_GESAMMELT = 1;
-        feuerzaehler_ = 1;
+        z_.feuerzaehler = 1;
         z_.KREBSZEIT = 1;
 
         z_.XF = MOPS_X;
@@ -75,7 +77,7 @@ private:
 
     // True when the power ran out and the attempt is lost.
     bool schritt() {
-        frist_ = static_cast<std::uint16_t>(m_.clock.ticks() + SCHRITT_TICKS - 1);
+        z_.schrittfrist = static_cast<std::uint16_t>(m_.clock.ticks() + SCHRITT_TICKS - 1);
         const int verbrauch = z_.SPIELER == LEICHTER_SPIELER ? 2 : 4;
         z_.KRAFT = static_cast<std::int16_t>(z_.KRAFT - verbrauch);
         if (!z_.LEVEL_GESCHAFFT && z_.KRAFT < KRAFT_AUS) {
@@ -83,17 +85,17 @@ private:
             z_.PUNKTE = 0;
             return true;
         }
-        ++krebszaehler_;
+        ++z_.krebszaehler;
         PUNKTESTAND(spiel_);
-        if (krebszaehler_ > KREBS_SCHRITTE) {
+        if (z_.krebszaehler > KREBS_SCHRITTE) {
             KREBSSPRINGEN(spiel_);
-            krebszaehler_ = 1;
+            z_.krebszaehler = 1;
         }
         if (z_.LEVEL >= ERSTES_FEUERLEVEL) {
-            ++feuerzaehler_;
+            ++z_.feuerzaehler;
         }
-        if (feuerzaehler_ > FEUER_SCHRITTE) {
-            feuerzaehler_ = 1;
+        if (z_.feuerzaehler > FEUER_SCHRITTE) {
+            z_.feuerzaehler = 1;
             feuer_legen(spiel_);
         }
         return false;
@@ -140,9 +142,6 @@ private:
     Spiel& spiel_;
     Machine& m_;
     Spielzustand& z_;
-    std::uint16_t frist_ = 0;  // the next step is due once the tick count is past it
-    std::uint8_t krebszaehler_ = 1;
-    std::uint8_t feuerzaehler_ = 1;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/sprites.hpp"
+#include "game/feuer.hpp"
 #include "game/spiel.hpp"
 #include "game/spielfeld.hpp"
 #include "platform/clock.hpp"
@@ -108,14 +109,10 @@ struct Spieltisch {
     std::uint16_t ticks_bei(Micros t) const { return uhr_bei(t).ticks(); }
     TimeOfDay tageszeit_bei(Micros t) const { return uhr_bei(t).time_of_day(); }
 
-    // The cell where a fire lit at `t` lands: the generator reseeded from
-    // the time of day, then a column and a row drawn.
+    // The cell where a fire lit at `t` lands.
     std::pair<int, int> feuerzelle_bei(Micros t) const {
         Random zufall;
-        zufall.RANDOMIZE(tageszeit_bei(t));
-        const int x = zufall.RANDOM(SPALTEN) + 1;
-        const int y = zufall.RANDOM(ZEILEN) + 1;
-        return {x, y};
+        return feuerzelle_losen(zufall, tageszeit_bei(t));
     }
 
     Spielbackend backend;
