@@ -130,6 +130,10 @@ void HAUPTPROGRAMM(Spiel& spiel) {
 
 int run_keluma(Machine& machine, std::ostream& errors) {
     Spiel spiel(machine);
+    return run_keluma(spiel, errors);
+}
+
+int run_keluma(Spiel& spiel, std::ostream& errors) {
     try {
         try {
             HAUPTPROGRAMM(spiel);
