@@ -20,13 +20,15 @@
 
 namespace keluma::test {
 
-// The fake backend with two hooks: a test watches or acts whenever the game
+// The fake backend with hooks: a test watches or acts whenever the game
 // polls the keyboard and finds nothing (between the passes of the play
-// loop), and whenever the game is about to wait until a moment.
+// loop), whenever it is about to wait until a moment, and whenever it
+// blocks on the keyboard.
 class Spielbackend : public FakeBackend {
 public:
     std::function<void()> bei_leerlauf;
     std::function<void(Micros bis)> beim_warten;
+    std::function<void()> bei_eingabe;
 
     void idle() override {
         FakeBackend::idle();
@@ -39,6 +41,12 @@ public:
             beim_warten(t);
         }
         FakeBackend::wait_until(t);
+    }
+    void wait_for_input() override {
+        if (bei_eingabe) {
+            bei_eingabe();
+        }
+        FakeBackend::wait_for_input();
     }
 };
 
@@ -161,16 +169,17 @@ private:
     mutable FakeBackend sonde_;
 };
 
-// The text of row `row` (1..25) of the console's grid as the screen shows
-// it: each cell read back as the character whose 8 x 14 glyph it shows in
-// any colour on black ('?' for a cell no glyph matches).
-inline std::string textzeile(const Graphics& g, int row) {
+// The text of row `row` (1..25) of the console's grid as a screen shows it
+// whose pixel (x, y) has ink when `tinte(x, y)`: each cell read back as the
+// character whose 8 x 14 glyph it shows ('?' for a cell no glyph matches).
+template <typename Tinte>
+std::string textzeile_aus(Tinte tinte, int row) {
     std::string text;
     for (int column = 0; column < TEXT_COLUMNS; ++column) {
         std::array<std::uint8_t, CELL_HEIGHT> zelle{};
         for (int y = 0; y < CELL_HEIGHT; ++y) {
             for (int x = 0; x < CELL_WIDTH; ++x) {
-                if (g.pixel(column * CELL_WIDTH + x, (row - 1) * CELL_HEIGHT + y) != 0) {
+                if (tinte(column * CELL_WIDTH + x, (row - 1) * CELL_HEIGHT + y)) {
                     zelle[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
                 }
             }
@@ -185,6 +194,11 @@ inline std::string textzeile(const Graphics& g, int row) {
         text += gelesen;
     }
     return text;
+}
+
+// The same on the graphics screen, any colour but 0 as ink.
+inline std::string textzeile(const Graphics& g, int row) {
+    return textzeile_aus([&g](int x, int y) { return g.pixel(x, y) != 0; }, row);
 }
 
 // Whether the screen shows `text` in the 8 x 8 font at `size` with its

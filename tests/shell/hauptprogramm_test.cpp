@@ -182,7 +182,7 @@ TEST(Start, WithoutDisplayWaitsForReturnAndEndsWithTheDriverMessage) {
 }
 
 TEST(Start, ClosingTheWindowEndsInOrderWithoutWaiting) {
-    // Closed at the title screen, and at the highscore screen.
+    // Closed at the question after the first game, and at its further key.
     for (int schliessen_bei : {1, 2}) {
         WorkingDirectory dir;
         test::FakeBackend backend;
