@@ -16,6 +16,7 @@
 #include "platform/sdl/audio_out.hpp"
 #include "platform/sdl/game_window.hpp"
 #include "platform/sdl/key_input.hpp"
+#include "platform/sdl/machine_time.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/sdl_probe.hpp"
@@ -109,7 +110,7 @@ public:
 
     void attach(Machine& machine) override { machine_ = &machine; }
     bool has_display() const override { return display_; }
-    Micros now() const override { return clock_.now(); }
+    Micros now() const override { return machine_time_.now(clock_.now()); }
     Micros start_time_of_day() const override { return start_time_of_day_; }
 
     void pump() override { service(); }
@@ -119,6 +120,7 @@ public:
             service();
             const Micros now = clock_.now();
             if (now >= t) {
+                machine_time_.resumed(t);
                 return;
             }
             waited_ = true;
@@ -130,6 +132,7 @@ public:
             }
             precise_sleep_.until(clock_, until);
             if (until == t) {
+                machine_time_.resumed(t);
                 return;
             }
         }
@@ -303,6 +306,7 @@ private:
     }
 
     PerformanceClock clock_;
+    MachineTime machine_time_;
     PreciseSleep precise_sleep_;
     Micros start_time_of_day_;
     bool display_;
