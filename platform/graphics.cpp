@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -26,8 +27,8 @@ constexpr int PLANES = 4;
 
 constexpr std::uint8_t colour_number(int colour) { return static_cast<std::uint8_t>(colour & 15); }
 
-// Each bit of an image plane's byte as a byte of its own, the leftmost
-// pixel's first: a plane's eight pixels at once.
+// Each bit of an image plane's byte as a byte of its own (0 or 1), the
+// leftmost pixel's first in memory: a plane's eight pixels at once.
 constexpr std::array<std::array<std::uint8_t, 8>, 256> spread_bits() {
     std::array<std::array<std::uint8_t, 8>, 256> spread{};
     for (std::size_t byte = 0; byte < spread.size(); ++byte) {
@@ -38,6 +39,20 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> spread_bits() {
     return spread;
 }
 constexpr auto SPREAD_BITS = spread_bits();
+
+// The colour numbers of eight pixels from one byte of each of the four
+// planes, as eight bytes in memory order. Every byte of a spread plane is 0
+// or 1, so shifting the whole word moves no bit into a neighbour.
+std::uint64_t eight_pixels(const std::uint8_t* planes, std::size_t plane_bytes) {
+    std::uint64_t colours = 0;
+    for (int plane = 0; plane < PLANES; ++plane) {
+        std::uint64_t bits = 0;
+        const std::uint8_t byte = planes[static_cast<std::size_t>(plane) * plane_bytes];
+        std::memcpy(&bits, SPREAD_BITS[byte].data(), sizeof bits);
+        colours |= bits << plane;
+    }
+    return colours;
+}
 
 // A 2-bit intensity as an 8-bit level.
 constexpr std::uint8_t level(int primary_bit, int secondary_bit) {
@@ -168,18 +183,16 @@ void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMo
         std::uint8_t* target = &pixels_[(top + row) * SCREEN_WIDTH + left];
         // Eight pixels at a time, from one byte of each plane.
         for (std::size_t byte = 0; byte < plane_bytes; ++byte) {
-            const auto& bit0 = SPREAD_BITS[planes[byte]];
-            const auto& bit1 = SPREAD_BITS[planes[plane_bytes + byte]];
-            const auto& bit2 = SPREAD_BITS[planes[2 * plane_bytes + byte]];
-            const auto& bit3 = SPREAD_BITS[planes[3 * plane_bytes + byte]];
+            std::uint64_t colours = eight_pixels(planes + byte, plane_bytes);
             std::uint8_t* pixel = target + 8 * byte;
             const std::size_t count =
                 std::min<std::size_t>(8, static_cast<std::size_t>(width) - 8 * byte);
-            for (std::size_t k = 0; k < count; ++k) {
-                const auto colour =
-                    static_cast<std::uint8_t>(bit0[k] | bit1[k] << 1 | bit2[k] << 2 | bit3[k] << 3);
-                pixel[k] = mode == XORPUT ? static_cast<std::uint8_t>(pixel[k] ^ colour) : colour;
+            if (mode == XORPUT) {
+                std::uint64_t under = 0;
+                std::memcpy(&under, pixel, count);
+                colours ^= under;
             }
+            std::memcpy(pixel, &colours, count);
         }
     }
     touch();
