@@ -1,0 +1,175 @@
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "assets/sprites.hpp"
+#include "bench/measurements.hpp"
+#include "game/levelsteuerung.hpp"
+#include "game/spiel.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+#include "platform/sdl/sdl_backend.hpp"
+#include "shell/hauptprogramm.hpp"
+#include "tools/mopsspieler/mopsspieler.hpp"
+
+namespace keluma::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh temporary working directory with the sprite files while it lives.
+class Spielverzeichnis {
+public:
+    Spielverzeichnis() : vorher_(fs::current_path()) {
+        pfad_ =
+            fs::temp_directory_path() / ("keluma-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(pfad_);
+        for (const auto& eintrag : fs::directory_iterator(KELUMA_ART_DIR)) {
+            if (eintrag.path().extension() == ".pic") {
+                fs::copy_file(eintrag.path(), pfad_ / eintrag.path().filename());
+            }
+        }
+        fs::current_path(pfad_);
+    }
+    ~Spielverzeichnis() {
+        std::error_code egal;
+        fs::current_path(vorher_, egal);
+        fs::remove_all(pfad_, egal);
+    }
+    Spielverzeichnis(const Spielverzeichnis&) = delete;
+    Spielverzeichnis& operator=(const Spielverzeichnis&) = delete;
+
+private:
+    fs::path vorher_;
+    fs::path pfad_;
+};
+
+// Passes everything to the backend it wraps; at every poll that finds no
+// key `bei_leerlauf` runs, and a wait for a key gets a Return.
+class Spielerplatz final : public Backend {
+public:
+    explicit Spielerplatz(Backend& innen) : innen_(innen) {}
+
+    void attach(Machine& machine) override {
+        machine_ = &machine;
+        innen_.attach(machine);
+    }
+    bool has_display() const override { return innen_.has_display(); }
+    Micros now() const override { return innen_.now(); }
+    Micros start_time_of_day() const override { return innen_.start_time_of_day(); }
+    void pump() override { innen_.pump(); }
+    void wait_until(Micros t) override { innen_.wait_until(t); }
+    void idle() override {
+        innen_.idle();
+        bei_leerlauf();
+    }
+    void wait_for_input() override { machine_->keyboard.type(keys::ENTER); }
+    void tone_change(Micros at, int hz) override { innen_.tone_change(at, hz); }
+
+    std::function<void()> bei_leerlauf = [] {};
+
+private:
+    Backend& innen_;
+    Machine* machine_ = nullptr;
+};
+
+double cpu_sekunden() {
+    rusage nutzung{};
+    getrusage(RUSAGE_SELF, &nutzung);
+    const auto sekunden = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return sekunden(nutzung.ru_utime) + sekunden(nutzung.ru_stime);
+}
+
+double echte_sekunden() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Stops an attempt once the time measured is over.
+struct Genug {};
+
+}  // namespace
+
+Figure measure_whole_game() {
+    // The game of the whole-game test: the player from level 1 through
+    // level 9, with the easy mode's 99 reserves.
+    Spielverzeichnis verzeichnis;
+    auto headless = make_headless_backend({});
+    Spielerplatz platz(*headless);
+    std::ostringstream out, fehler;
+    std::istringstream in;
+    Machine m(platz, out, in);
+    Spiel spiel(m);
+    spiel.z.LEBEN = 99;
+    Mopsspieler spieler;
+    platz.bei_leerlauf = [&] {
+        if (const auto zug = spieler.zug(spiel)) {
+            m.keyboard.type(*zug);
+        }
+    };
+    const double start = echte_sekunden();
+    run_keluma(spiel, fehler);
+    const double echt = echte_sekunden() - start;
+    const double virtuell = static_cast<double>(m.clock.now()) / MICROS_PER_SECOND;
+    const double verhaeltnis = virtuell / echt;
+    char wert[96];
+    std::snprintf(wert, sizeof wert, "%.0f (%.0f s in %.3f s, level %d)", verhaeltnis, virtuell,
+                  echt, spiel.z.LEVEL);
+    return {"headless: whole game, virtual s per real s", wert, "> 2000",
+            verhaeltnis > 2000 && spiel.z.LEVEL == 10};
+}
+
+std::vector<Figure> measure_window_attempt() {
+    // Level 1 in the window, no key pressed: steps redraw the status line
+    // every 439 ms, the devils jump and chirp.
+    constexpr Micros DAUER = 20 * MICROS_PER_SECOND;
+    Spielverzeichnis verzeichnis;
+    auto sdl = make_sdl_backend();
+    if (!sdl->has_display()) {
+        return {};
+    }
+    Spielerplatz platz(*sdl);
+    std::ostringstream out, fehler;
+    std::istringstream in;
+    Machine m(platz, out, in);
+    Spiel spiel(m);
+    int treiber = DETECT, modus = 0;
+    m.graphics.DETECTGRAPH(treiber, modus);
+    modus = EGAHI;
+    m.graphics.INITGRAPH(treiber, modus, "");
+    spiel.z.MAXX = SCREEN_WIDTH;
+    spiel.z.MAXY = SCREEN_HEIGHT;
+    SPRITES_EINLESEN(spiel);
+    spiel.z.SPIELER = "unbekannt ";
+
+    double cpu = 0, echt = 0;
+    Micros ende = 0;
+    platz.bei_leerlauf = [&] {
+        if (ende == 0 && spiel.z.KRAFT == 596) {
+            // The attempt's first poll: the banner is over.
+            ende = m.clock.now() + DAUER;
+            cpu = cpu_sekunden();
+            echt = echte_sekunden();
+        } else if (ende != 0 && m.clock.now() >= ende) {
+            throw Genug{};
+        }
+    };
+    try {
+        LEVELSTEUERUNG(spiel);
+    } catch (const Genug&) {
+    }
+    const double anteil = (cpu_sekunden() - cpu) / (echte_sekunden() - echt) * 100;
+    char wert[64];
+    std::snprintf(wert, sizeof wert, "%.2f %% of one core", anteil);
+    return {{"SDL: CPU during an attempt without keys, 20 s", wert, "< 2 %", anteil < 2.0}};
+}
+
+}  // namespace keluma::bench
