@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "assets/sprites.hpp"
 #include "bench/measurements.hpp"
@@ -96,11 +98,15 @@ double echte_sekunden() {
 // Stops an attempt once the time measured is over.
 struct Genug {};
 
-}  // namespace
+// One whole game as the whole-game test plays it: the player from level 1
+// through level 9, with the easy mode's 99 reserves. Virtual and real
+// seconds, and the level reached.
+struct Spielzeit {
+    double virtuell, echt;
+    int level;
+};
 
-Figure measure_whole_game() {
-    // The game of the whole-game test: the player from level 1 through
-    // level 9, with the easy mode's 99 reserves.
+Spielzeit ganzes_spiel() {
     Spielverzeichnis verzeichnis;
     auto headless = make_headless_backend({});
     Spielerplatz platz(*headless);
@@ -117,14 +123,27 @@ Figure measure_whole_game() {
     };
     const double start = echte_sekunden();
     run_keluma(spiel, fehler);
-    const double echt = echte_sekunden() - start;
-    const double virtuell = static_cast<double>(m.clock.now()) / MICROS_PER_SECOND;
-    const double verhaeltnis = virtuell / echt;
+    return {static_cast<double>(m.clock.now()) / MICROS_PER_SECOND, echte_sekunden() - start,
+            spiel.z.LEVEL};
+}
+
+}  // namespace
+
+Figure measure_whole_game() {
+    // The median of five runs; a run takes a tenth of a second.
+    std::vector<Spielzeit> laeufe;
+    for (int lauf = 0; lauf < 5; ++lauf) {
+        laeufe.push_back(ganzes_spiel());
+    }
+    std::sort(laeufe.begin(), laeufe.end(),
+              [](const Spielzeit& a, const Spielzeit& b) { return a.echt < b.echt; });
+    const Spielzeit& mitte = laeufe[laeufe.size() / 2];
+    const double verhaeltnis = mitte.virtuell / mitte.echt;
     char wert[96];
-    std::snprintf(wert, sizeof wert, "%.0f (%.0f s in %.3f s, level %d)", verhaeltnis, virtuell,
-                  echt, spiel.z.LEVEL);
+    std::snprintf(wert, sizeof wert, "%.0f (%.0f s in %.3f s, level %d)", verhaeltnis,
+                  mitte.virtuell, mitte.echt, mitte.level);
     return {"headless: whole game, virtual s per real s", wert, "> 2000",
-            verhaeltnis > 2000 && spiel.z.LEVEL == 10};
+            verhaeltnis > 2000 && mitte.level == 10};
 }
 
 std::vector<Figure> measure_window_attempt() {
