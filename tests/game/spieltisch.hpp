@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -87,13 +88,18 @@ struct Spieltisch {
     // NORMALPUT copies it; with `xor_auf` each combined with that colour.
     bool zeigt(std::size_t bild, int x, int y, int xor_auf = -1) const {
         const Bildpunkte& punkte = bildpunkte(bild);
+        const Framebuffer& schirm = m.graphics.pixels();
         for (int row = 0; row < punkte.hoehe && y + row < SCREEN_HEIGHT; ++row) {
-            for (int column = 0; column < punkte.breite; ++column) {
-                int farbe = punkte.farbe[static_cast<std::size_t>(row * punkte.breite + column)];
-                if (xor_auf >= 0) {
-                    farbe ^= xor_auf;
+            const auto* soll = &punkte.farbe[static_cast<std::size_t>(row * punkte.breite)];
+            const auto* ist = &schirm[static_cast<std::size_t>((y + row) * SCREEN_WIDTH + x)];
+            if (xor_auf < 0) {
+                if (std::memcmp(soll, ist, static_cast<std::size_t>(punkte.breite)) != 0) {
+                    return false;
                 }
-                if (m.graphics.pixel(x + column, y + row) != farbe) {
+                continue;
+            }
+            for (int column = 0; column < punkte.breite; ++column) {
+                if (ist[column] != (soll[column] ^ xor_auf)) {
                     return false;
                 }
             }
