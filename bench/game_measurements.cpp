@@ -1,7 +1,4 @@
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -12,6 +9,7 @@
 
 #include "assets/sprites.hpp"
 #include "bench/measurements.hpp"
+#include "bench/process_time.hpp"
 #include "game/levelsteuerung.hpp"
 #include "game/spiel.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -83,18 +81,6 @@ private:
     Machine* machine_ = nullptr;
 };
 
-double cpu_sekunden() {
-    rusage nutzung{};
-    getrusage(RUSAGE_SELF, &nutzung);
-    const auto sekunden = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return sekunden(nutzung.ru_utime) + sekunden(nutzung.ru_stime);
-}
-
-double echte_sekunden() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Stops an attempt once the time measured is over.
 struct Genug {};
 
@@ -121,9 +107,9 @@ Spielzeit ganzes_spiel() {
             m.keyboard.type(*zug);
         }
     };
-    const double start = echte_sekunden();
+    const double start = real_seconds();
     run_keluma(spiel, fehler);
-    return {static_cast<double>(m.clock.now()) / MICROS_PER_SECOND, echte_sekunden() - start,
+    return {static_cast<double>(m.clock.now()) / MICROS_PER_SECOND, real_seconds() - start,
             spiel.z.LEVEL};
 }
 
@@ -175,8 +161,8 @@ std::vector<Figure> measure_window_attempt() {
         if (ende == 0 && spiel.z.KRAFT == 596) {
             // The attempt's first poll: the banner is over.
             ende = m.clock.now() + DAUER;
-            cpu = cpu_sekunden();
-            echt = echte_sekunden();
+            cpu = cpu_seconds();
+            echt = real_seconds();
         } else if (ende != 0 && m.clock.now() >= ende) {
             throw Genug{};
         }
@@ -185,7 +171,7 @@ std::vector<Figure> measure_window_attempt() {
         LEVELSTEUERUNG(spiel);
     } catch (const Genug&) {
     }
-    const double anteil = (cpu_sekunden() - cpu) / (echte_sekunden() - echt) * 100;
+    const double anteil = (cpu_seconds() - cpu) / (real_seconds() - echt) * 100;
     char wert[64];
     std::snprintf(wert, sizeof wert, "%.2f %% of one core", anteil);
     return {{"SDL: CPU during an attempt without keys, 20 s", wert, "< 2 %", anteil < 2.0}};

@@ -1,10 +1,8 @@
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "bench/measurements.hpp"
+#include "bench/process_time.hpp"
 #include "platform/machine.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/sdl/sdl_probe.hpp"
@@ -24,18 +23,6 @@ namespace keluma::bench {
 namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double real_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string format(const char* pattern, double a, double b = 0, double c = 0) {
     char text[96];
