@@ -25,10 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh temporary working directory with the sprite files while it lives.
+// A fresh temporary directory with the sprite files while it lives.
 class Spielverzeichnis {
 public:
-    Spielverzeichnis() : vorher_(fs::current_path()) {
+    Spielverzeichnis() {
         pfad_ =
             fs::temp_directory_path() / ("keluma-bench-" + std::to_string(std::random_device{}()));
         fs::create_directories(pfad_);
@@ -37,18 +37,17 @@ public:
                 fs::copy_file(eintrag.path(), pfad_ / eintrag.path().filename());
             }
         }
-        fs::current_path(pfad_);
     }
     ~Spielverzeichnis() {
         std::error_code egal;
-        fs::current_path(vorher_, egal);
         fs::remove_all(pfad_, egal);
     }
     Spielverzeichnis(const Spielverzeichnis&) = delete;
     Spielverzeichnis& operator=(const Spielverzeichnis&) = delete;
 
+    const fs::path& pfad() const { return pfad_; }
+
 private:
-    fs::path vorher_;
     fs::path pfad_;
 };
 
@@ -63,6 +62,9 @@ public:
         innen_.attach(machine);
     }
     bool has_display() const override { return innen_.has_display(); }
+    bool open_screen() override { return innen_.open_screen(); }
+    void close_screen() override { innen_.close_screen(); }
+    void show_screen_now() override { innen_.show_screen_now(); }
     Micros now() const override { return innen_.now(); }
     Micros start_time_of_day() const override { return innen_.start_time_of_day(); }
     void pump() override { innen_.pump(); }
@@ -84,8 +86,9 @@ private:
 // Stops an attempt once the time measured is over.
 struct Genug {};
 
-// One whole game as the whole-game test plays it: the player from level 1
-// through level 9, with the easy mode's 99 reserves. Virtual and real
+// One whole game as the whole-game test plays it: past the name screen with
+// Return twice, the player from level 1 through level 9, with the easy
+// mode's 99 reserves, and a key at the finale. Virtual and real
 // seconds, and the level reached.
 struct Spielzeit {
     double virtuell, echt;
@@ -98,12 +101,17 @@ Spielzeit ganzes_spiel() {
     Spielerplatz platz(*headless);
     std::ostringstream out, fehler;
     std::istringstream in;
-    Machine m(platz, out, in);
+    Machine m(platz, out, in, verzeichnis.pfad());
     Spiel spiel(m);
     spiel.z.LEBEN = 99;
     Mopsspieler spieler;
     platz.bei_leerlauf = [&] {
-        if (const auto zug = spieler.zug(spiel)) {
+        if (spiel.z.LEVEL > 9) {
+            // The finale flickers until a key.
+            if (m.keyboard.buffered() == 0) {
+                m.keyboard.type(keys::ENTER);
+            }
+        } else if (const auto zug = spieler.zug(spiel)) {
             m.keyboard.type(*zug);
         }
     };
@@ -144,7 +152,7 @@ std::vector<Figure> measure_window_attempt() {
     Spielerplatz platz(*sdl);
     std::ostringstream out, fehler;
     std::istringstream in;
-    Machine m(platz, out, in);
+    Machine m(platz, out, in, verzeichnis.pfad());
     Spiel spiel(m);
     int treiber = DETECT, modus = 0;
     m.graphics.DETECTGRAPH(treiber, modus);

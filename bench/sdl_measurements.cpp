@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 #include "bench/process_time.hpp"
 #include "platform/machine.hpp"
 #include "platform/sdl/sdl_backend.hpp"
-#include "platform/sdl/sdl_probe.hpp"
 
 extern char** environ;
 
@@ -23,6 +23,21 @@ namespace keluma::bench {
 namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
+
+// Puts a press and release of the right arrow key into the window's event
+// queue, as a key typed on the keyboard would arrive.
+void push_right_arrow_key() {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+    event.key.keysym.sym = SDLK_RIGHT;
+    event.key.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
 
 std::string format(const char* pattern, double a, double b = 0, double c = 0) {
     char text[96];
@@ -92,13 +107,13 @@ struct Latencies {
 
 // Draws what a key does and polls on until the frame that shows it is
 // presented; returns the backend time of that frame.
-Micros show_key_effect(Machine& m, const Backend& backend, int& colour) {
+Micros show_key_effect(Machine& m, const SdlBackend& backend, int& colour) {
     colour = colour == 2 ? 14 : 2;
     m.graphics.SETFILLSTYLE(SOLIDFILL, colour);
     m.graphics.BAR(100, 100, 540, 250);
     const std::uint64_t generation = m.graphics.generation();
-    poll_until(m, [&] { return last_presented_frame(backend).generation >= generation; });
-    return last_presented_frame(backend).at;
+    poll_until(m, [&] { return backend.last_presented().generation >= generation; });
+    return backend.last_presented().at;
 }
 
 // A pause of 50..150 ms, so that keys fall at every phase of the frames.
@@ -107,7 +122,7 @@ void pause(Machine& m, unsigned& seed) {
     m.clock.DELAY(50 + (seed >> 16) % 100);
 }
 
-Figure injected_key_latency(Machine& m, const Backend& backend) {
+Figure injected_key_latency(Machine& m, const SdlBackend& backend) {
     Latencies latencies;
     int colour = 0;
     unsigned seed = 1;
@@ -146,7 +161,7 @@ bool run(std::vector<std::string> arguments) {
 
 // Real X key events from xdotool: from the key's arrival in the game, and
 // from the start of xdotool (which includes starting the process).
-std::vector<Figure> x_key_latency(Machine& m, const Backend& backend) {
+std::vector<Figure> x_key_latency(Machine& m, const SdlBackend& backend) {
     if (!run({"xdotool", "search", "--name", "^KELUMA$", "windowfocus", "--sync"})) {
         return {
             {"SDL: X key event -> frame presented", "xdotool not available", "<= 16.7 ms", false}};

@@ -27,4 +27,9 @@ void blumenreihen_zeichnen(Spiel& spiel) {
     }
 }
 
+void blumenrahmen(Spiel& spiel) {
+    seitenblumen_zeichnen(spiel);
+    blumenreihen_zeichnen(spiel);
+}
+
 }  // namespace keluma

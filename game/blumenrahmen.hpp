@@ -11,4 +11,7 @@ void seitenblumen_zeichnen(Spiel& spiel);
 // first of each row stands left of the screen and is not drawn.
 void blumenreihen_zeichnen(Spiel& spiel);
 
+// Both: the frame that the name screen and the highscore screen stand in.
+void blumenrahmen(Spiel& spiel);
+
 }  // namespace keluma

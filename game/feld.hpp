@@ -1,32 +1,21 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstddef>
-#include <initializer_list>
+#include <stdexcept>
+#include <string>
 
 namespace keluma {
 
-// An array indexed from 1 to N, as the game's tables are.
+// An array indexed from 1 to N, as the game's tables are. Every index is
+// checked, in every build: one outside 1..N throws std::out_of_range.
+//
+// Feld is an aggregate, so that it is initialised like an array: missing
+// values are zero, and more than N values do not compile.
 template <typename T, std::size_t N>
-class Feld {
-public:
-    constexpr Feld() = default;
-    constexpr Feld(std::initializer_list<T> values) {
-        std::size_t i = 0;
-        for (const T& value : values) {
-            items_[i++] = value;
-        }
-    }
-
-    constexpr T& operator[](std::size_t index) {
-        assert(index >= 1 && index <= N);
-        return items_[index - 1];
-    }
-    constexpr const T& operator[](std::size_t index) const {
-        assert(index >= 1 && index <= N);
-        return items_[index - 1];
-    }
+struct Feld {
+    constexpr T& operator[](std::size_t index) { return items_[position(index)]; }
+    constexpr const T& operator[](std::size_t index) const { return items_[position(index)]; }
     constexpr auto begin() { return items_.begin(); }
     constexpr auto end() { return items_.end(); }
     constexpr auto begin() const { return items_.begin(); }
@@ -34,8 +23,17 @@ public:
     static constexpr std::size_t size() { return N; }
     bool operator==(const Feld&) const = default;
 
-private:
+    // Public only because an aggregate's members are; use the index operator.
     std::array<T, N> items_{};
+
+private:
+    static constexpr std::size_t position(std::size_t index) {
+        if (index < 1 || index > N) {
+            throw std::out_of_range("Feld index " + std::to_string(index) + " outside 1.." +
+                                    std::to_string(N));
+        }
+        return index - 1;
+    }
 };
 
 }  // namespace keluma

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/spielzustand.hpp"
+#include "musik/musik.hpp"
 #include "platform/machine.hpp"
 
 namespace keluma {
@@ -10,6 +11,7 @@ struct Spiel {
     explicit Spiel(Machine& machine) : m(machine) {}
     Machine& m;
     Spielzustand z;
+    Musik musik;
 };
 
 }  // namespace keluma

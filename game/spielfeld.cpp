@@ -6,6 +6,7 @@
 #include "game/punktestand.hpp"
 #include "game/spiel.hpp"
 #include "scores/spielende.hpp"
+#include "screens/endrunde.hpp"
 
 namespace keluma {
 
@@ -53,9 +54,8 @@ void RASEN_AUFBAUEN(Spiel& spiel, std::uint8_t b) {
         return;
     }
     if (b > KARTENBLOECKE) {
-        // The ninth level is won. The victory finale will start here; until
-        // it exists, the game ends.
-        SPIELENDE(spiel);
+        // The ninth level is won.
+        ENDRUNDE(spiel);
     }
     karte_abtasten(RASENKARTE, b, [&](std::uint8_t x, std::uint8_t y, bool rasen) {
         if (rasen) {

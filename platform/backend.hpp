@@ -18,6 +18,14 @@ public:
 
     // Whether a graphics display exists at all.
     virtual bool has_display() const = 0;
+    // The graphics mode starts: the screen is shown (a window opens) with
+    // what it holds. False when it cannot be shown.
+    virtual bool open_screen() = 0;
+    // Text mode again: the screen is no longer shown.
+    virtual void close_screen() = 0;
+    // The game is about to block outside the machine's clock and keyboard
+    // (on a file): a changed screen is shown now.
+    virtual void show_screen_now() = 0;
 
     // Time since the backend started, and the time of day at its start.
     virtual Micros now() const = 0;

@@ -6,20 +6,22 @@ void Clock::DELAY(unsigned ms) {
     backend_.wait_until(now() + static_cast<Micros>(ms) * MICROS_PER_MS);
 }
 
-Micros Clock::micros_since_midnight() const {
-    return (backend_.start_time_of_day() + now()) % MICROS_PER_DAY;
+Micros Clock::micros_since_midnight(Micros t) const {
+    return (backend_.start_time_of_day() + t) % MICROS_PER_DAY;
 }
 
-std::uint16_t Clock::ticks() const {
-    return static_cast<std::uint16_t>(ticks_since_midnight(micros_since_midnight()));
+std::uint16_t Clock::ticks_at(Micros t) const {
+    return static_cast<std::uint16_t>(ticks_since_midnight(micros_since_midnight(t)));
 }
 
-TimeOfDay Clock::time_of_day() const {
-    const Micros time = micros_since_midnight();
-    const Micros seconds = time / MICROS_PER_SECOND;
-    return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-            static_cast<int>(seconds % 60),
-            static_cast<int>(time % MICROS_PER_SECOND / (MICROS_PER_SECOND / 100))};
+TimeOfDay Clock::time_of_day_at(Micros t) const {
+    return time_of_day_at_tick(ticks_since_midnight(micros_since_midnight(t)));
+}
+
+TimeOfDay time_of_day_at_tick(std::uint32_t ticks) {
+    constexpr std::uint64_t HUNDREDTHS_PER_DAY = 86400 * 100;
+    const auto hundredths = static_cast<int>(ticks * HUNDREDTHS_PER_DAY / TICKS_PER_DAY);
+    return {hundredths / 360000, hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100};
 }
 
 std::uint32_t ticks_since_midnight(Micros time_of_day) {

@@ -16,6 +16,8 @@ constexpr double TICKS_PER_SECOND = TICKS_PER_DAY / 86400.0;
 class Clock {
 public:
     explicit Clock(Backend& backend) : backend_(backend) {}
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
 
     Micros now() const { return backend_.now(); }
 
@@ -23,12 +25,18 @@ public:
     void DELAY(unsigned ms);
 
     // Low 16 bits of the timer ticks since midnight; wraps at 65536.
-    std::uint16_t ticks() const;
+    std::uint16_t ticks() const { return ticks_at(now()); }
 
-    TimeOfDay time_of_day() const;
+    // The time of day as the PC's clock tells it: from the tick count, so
+    // that it moves on only with each tick.
+    TimeOfDay time_of_day() const { return time_of_day_at(now()); }
+
+    // The same at machine time `t`, earlier or later than now.
+    std::uint16_t ticks_at(Micros t) const;
+    TimeOfDay time_of_day_at(Micros t) const;
 
 private:
-    Micros micros_since_midnight() const;
+    Micros micros_since_midnight(Micros t) const;
 
     Backend& backend_;
 };
@@ -36,6 +44,9 @@ private:
 // Ticks since midnight for a time of day in microseconds, as the BIOS
 // counts them: the day's share of TICKS_PER_DAY, rounded down.
 std::uint32_t ticks_since_midnight(Micros time_of_day);
+
+// The time of day `ticks` after midnight, in whole hundredths of a second.
+TimeOfDay time_of_day_at_tick(std::uint32_t ticks);
 
 // True when `ticks` is later than `deadline`: their difference, taken as a
 // signed 16-bit number, is positive.

@@ -91,10 +91,8 @@ std::string Console::read_line(std::size_t max_chars) {
     // after the echo wrapped to the next row.
     std::vector<std::pair<int, int>> echoed_at;
     for (;;) {
-        const std::uint8_t key = keyboard_.READKEY();
-        if (key == 0) {
-            keyboard_.READKEY();
-        } else if (key == CARRIAGE_RETURN) {
+        const std::uint8_t key = keyboard_.read_keystroke().ascii;
+        if (key == CARRIAGE_RETURN) {
             put_character(CARRIAGE_RETURN);
             put_character(LINE_FEED);
             return line;
@@ -107,7 +105,7 @@ std::string Console::read_line(std::size_t max_chars) {
                 put_character(' ');
                 GOTOXY(column, row);
             }
-        } else if (is_printable(key)) {
+        } else if (is_printable(key)) {  // extended keys (code 0) type nothing
             if (line.size() < max_chars) {
                 line.push_back(static_cast<char>(key));
                 echoed_at.emplace_back(column_, row_);

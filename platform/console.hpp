@@ -22,6 +22,8 @@ class Console {
 public:
     Console(Graphics& graphics, Keyboard& keyboard, Speaker& speaker, Terminal& terminal)
         : graphics_(graphics), keyboard_(keyboard), speaker_(speaker), terminal_(terminal) {}
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     void GOTOXY(int column, int row);
     int WHEREX() const { return column_; }

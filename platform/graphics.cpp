@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/backend.hpp"
 #include "platform/fonts.hpp"
 #include "platform/program_end.hpp"
 #include "platform/terminal.hpp"
@@ -22,8 +23,6 @@ constexpr int grError = -11;
 
 constexpr int MAX_CHAR_SIZE = 10;
 constexpr int BITMAP_CELL = 8;
-constexpr std::size_t IMAGE_HEADER = 4;
-constexpr int PLANES = 4;
 
 constexpr std::uint8_t colour_number(int colour) { return static_cast<std::uint8_t>(colour & 15); }
 
@@ -45,7 +44,7 @@ constexpr auto SPREAD_BITS = spread_bits();
 // or 1, so shifting the whole word moves no bit into a neighbour.
 std::uint64_t eight_pixels(const std::uint8_t* planes, std::size_t plane_bytes) {
     std::uint64_t colours = 0;
-    for (int plane = 0; plane < PLANES; ++plane) {
+    for (int plane = 0; plane < IMAGE_PLANES; ++plane) {
         std::uint64_t bits = 0;
         const std::uint8_t byte = planes[static_cast<std::size_t>(plane) * plane_bytes];
         std::memcpy(&bits, SPREAD_BITS[byte].data(), sizeof bits);
@@ -53,13 +52,6 @@ std::uint64_t eight_pixels(const std::uint8_t* planes, std::size_t plane_bytes) 
     }
     return colours;
 }
-
-// A 2-bit intensity as an 8-bit level.
-constexpr std::uint8_t level(int primary_bit, int secondary_bit) {
-    return static_cast<std::uint8_t>(0x55 * (2 * primary_bit + secondary_bit));
-}
-
-int bit(int value, int number) { return (value >> number) & 1; }
 
 // units * numerator / denominator (both positive), rounded down and up.
 int scaled_down(int units, int numerator, int denominator) {
@@ -74,14 +66,7 @@ int scaled_up(int units, int numerator, int denominator) {
 
 }  // namespace
 
-Rgb ega_to_rgb(std::uint8_t value) {
-    // Bits 5..0: r g b R G B, the capitals the stronger half of each level.
-    return {level(bit(value, 2), bit(value, 5)), level(bit(value, 1), bit(value, 4)),
-            level(bit(value, 0), bit(value, 3))};
-}
-
-Graphics::Graphics(Terminal& terminal, bool display_present)
-    : terminal_(terminal), display_present_(display_present) {}
+Graphics::Graphics(Terminal& terminal, Backend& backend) : terminal_(terminal), backend_(backend) {}
 
 // Driver and font are part of the program; registering cannot fail.
 int Graphics::REGISTERBGIDRIVER() { return VGA; }
@@ -89,7 +74,7 @@ int Graphics::REGISTERBGIDRIVER() { return VGA; }
 int Graphics::REGISTERBGIFONT() { return SCRIPT_FONT; }
 
 void Graphics::DETECTGRAPH(int& driver, int& mode) {
-    if (display_present_) {
+    if (backend_.has_display()) {
         driver = VGA;
         mode = EGAHI;
     } else {
@@ -108,14 +93,15 @@ void Graphics::INITGRAPH(int& driver, int& mode, std::string_view /*path*/) {
     }
     if (driver != EGA && driver != EGA64 && driver != VGA) {
         result_ = grInvalidDriver;
-    } else if (!display_present_) {
+    } else if (!backend_.has_display()) {
         result_ = grNotDetected;
     } else if (mode != EGAHI) {
         result_ = grInvalidMode;
     } else {
-        open_ = true;
-        result_ = grOk;
         start_mode();
+        // A screen that cannot be shown is no graphics hardware either.
+        open_ = backend_.open_screen();
+        result_ = open_ ? grOk : grNotDetected;
     }
 }
 
@@ -152,6 +138,9 @@ void Graphics::SETGRAPHMODE(int mode) {
 }
 
 void Graphics::CLOSEGRAPH() {
+    if (open_) {
+        backend_.close_screen();
+    }
     open_ = false;
     touch();
 }
@@ -162,25 +151,22 @@ int Graphics::GETMAXY() const { return SCREEN_HEIGHT - 1; }
 
 void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMode mode) {
     require_open();
-    if (image.size() < IMAGE_HEADER) {
+    if (!image_complete(image)) {
         return;
     }
-    const int width = (image[0] | (image[1] << 8)) + 1;
-    const int height = (image[2] | (image[3] << 8)) + 1;
-    const auto plane_bytes = static_cast<std::size_t>((width + 7) / 8);
-    const std::size_t row_bytes = PLANES * plane_bytes;
-    if (image.size() < IMAGE_HEADER + static_cast<std::size_t>(height) * row_bytes) {
-        return;
-    }
+    const auto [width, height] = image_size(image);
     const int left = x + viewport_.x1;
     const int top = y + viewport_.y1;
     if (left < 0 || top < 0 || left + width - 1 > SCREEN_WIDTH - 1) {
         return;
     }
+    const std::size_t plane_bytes = image_plane_bytes(width);
+    const std::size_t row_bytes = IMAGE_PLANES * plane_bytes;
     const int rows = std::min(height, SCREEN_HEIGHT - top);
     for (int row = 0; row < rows; ++row) {
-        const std::uint8_t* planes = image.data() + IMAGE_HEADER + row * row_bytes;
-        std::uint8_t* target = &pixels_[(top + row) * SCREEN_WIDTH + left];
+        const std::uint8_t* planes =
+            image.data() + IMAGE_HEADER_BYTES + static_cast<std::size_t>(row) * row_bytes;
+        std::uint8_t* target = screen_row(top + row) + left;
         // Eight pixels at a time, from one byte of each plane.
         for (std::size_t byte = 0; byte < plane_bytes; ++byte) {
             std::uint64_t colours = eight_pixels(planes + byte, plane_bytes);
@@ -274,7 +260,7 @@ void Graphics::CLEARVIEWPORT() {
 
 void Graphics::CLEARDEVICE() {
     require_open();
-    pixels_.fill(0);
+    pixels_->fill(0);
     touch();
 }
 
@@ -335,7 +321,7 @@ void Graphics::put_pixel(int x, int y, std::uint8_t colour) {
     if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) {
         return;
     }
-    std::uint8_t& pixel = pixels_[y * SCREEN_WIDTH + x];
+    std::uint8_t& pixel = screen_row(y)[x];
     if (pixel != colour) {
         pixel = colour;
         touch();
@@ -350,7 +336,7 @@ void Graphics::require_open() const {
 }
 
 void Graphics::start_mode() {
-    pixels_.fill(0);
+    pixels_->fill(0);
     palette_ = DEFAULT_PALETTE;
     colour_ = 15;
     background_ = 0;
@@ -371,7 +357,7 @@ Graphics::Window Graphics::clip_window() const {
 
 void Graphics::plot(const Window& clip, int x, int y, std::uint8_t colour) {
     if (x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2) {
-        pixels_[y * SCREEN_WIDTH + x] = colour;
+        screen_row(y)[x] = colour;
     }
 }
 
@@ -379,7 +365,7 @@ void Graphics::fill(const Window& clip, int x1, int y1, int x2, int y2, std::uin
     const int left = std::max(x1, clip.x1), right = std::min(x2, clip.x2);
     const int top = std::max(y1, clip.y1), bottom = std::min(y2, clip.y2);
     for (int y = top; left <= right && y <= bottom; ++y) {
-        std::fill_n(&pixels_[y * SCREEN_WIDTH + left], right - left + 1, colour);
+        std::fill_n(screen_row(y) + left, right - left + 1, colour);
     }
 }
 

@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/ega.hpp"
+
 namespace keluma {
 
+class Backend;
 class Terminal;
 
 constexpr int SCREEN_WIDTH = 640;
@@ -28,17 +32,6 @@ constexpr int SOLIDFILL = 1;
 constexpr bool CLIPON = true;
 constexpr bool CLIPOFF = false;
 
-// EGA colour values (bits 5..0: r g b R G B) of the default palette.
-constexpr std::array<std::uint8_t, 16> DEFAULT_PALETTE = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                          56, 57, 58, 59, 60, 61, 62, 63};
-
-struct Rgb {
-    std::uint8_t r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-// An EGA colour value 0..63 as 8-bit RGB (each 2-bit level 0x00/0x55/0xAA/0xFF).
-Rgb ega_to_rgb(std::uint8_t value);
-
 struct ViewPortType {
     int x1 = 0, y1 = 0, x2 = SCREEN_WIDTH - 1, y2 = SCREEN_HEIGHT - 1;
     bool clip = true;
@@ -49,15 +42,14 @@ struct ViewPortType {
 using Framebuffer = std::array<std::uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT>;
 
 // The graphics library: an EGA 640 x 350 screen with sixteen colours.
-//
-// Images are in the EGA plane layout: a 16-bit width - 1, a 16-bit height - 1
-// (both little-endian), then for each row the four bit planes (bit 0 of the
-// colour number first), each plane (width + 7) / 8 bytes with the leftmost
-// pixel in the top bit.
+// Images are in the EGA plane layout (platform/ega.hpp).
 class Graphics {
 public:
-    // `display_present`: whether DETECTGRAPH finds graphics hardware.
-    Graphics(Terminal& terminal, bool display_present);
+    // DETECTGRAPH finds graphics hardware when the backend has a display;
+    // INITGRAPH and CLOSEGRAPH show and hide the screen through it.
+    Graphics(Terminal& terminal, Backend& backend);
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
 
     int REGISTERBGIDRIVER();
     int REGISTERBGIFONT();
@@ -96,8 +88,8 @@ public:
 
     // For the console and the backends.
     bool is_open() const { return open_; }
-    const Framebuffer& pixels() const { return pixels_; }
-    std::uint8_t pixel(int x, int y) const { return pixels_[y * SCREEN_WIDTH + x]; }
+    const Framebuffer& pixels() const { return *pixels_; }
+    std::uint8_t pixel(int x, int y) const { return pixels()[y * SCREEN_WIDTH + x]; }
     // Sets a screen pixel, ignoring viewport and mode; off-screen is ignored.
     void put_pixel(int x, int y, std::uint8_t colour);
     const std::array<std::uint8_t, 16>& palette() const { return palette_; }
@@ -117,6 +109,7 @@ private:
     // The mode's start: a cleared screen and every setting at its default.
     void start_mode();
     void touch() { ++generation_; }
+    std::uint8_t* screen_row(int y) { return pixels_->data() + y * SCREEN_WIDTH; }
     // Where drawing may reach: the viewport when it clips, else the screen.
     Window clip_window() const;
     void plot(const Window& clip, int x, int y, std::uint8_t colour);
@@ -132,10 +125,11 @@ private:
     int script_height(int units) const;
 
     Terminal& terminal_;
-    bool display_present_;
+    Backend& backend_;
     bool open_ = false;
     int result_ = grOk;
-    Framebuffer pixels_{};
+    // On the heap: a machine may live on the stack.
+    std::unique_ptr<Framebuffer> pixels_ = std::make_unique<Framebuffer>();
     std::array<std::uint8_t, 16> palette_ = DEFAULT_PALETTE;
     std::uint64_t generation_ = 0;
     std::uint8_t colour_ = 15;

@@ -74,6 +74,15 @@ std::uint8_t Keyboard::READKEY() {
     return key.ascii;
 }
 
+Keystroke Keyboard::read_keystroke() {
+    while (buffer_.empty()) {
+        backend_.wait_for_input();
+    }
+    const Keystroke key = buffer_.front();
+    buffer_.pop_front();
+    return key;
+}
+
 void Keyboard::wait_for_key() {
     while (!key_waiting()) {
         backend_.wait_for_input();

@@ -40,6 +40,8 @@ public:
     static constexpr std::size_t CAPACITY = 15;
 
     Keyboard(Backend& backend, Speaker& speaker) : backend_(backend), speaker_(speaker) {}
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
 
     // A key was typed: stored, or dropped with a short beep when the buffer
     // is full.
@@ -47,6 +49,10 @@ public:
 
     bool KEYPRESSED();
     std::uint8_t READKEY();
+    // The next keystroke, whole, as the operating system's line input takes
+    // it from the buffer: a scan code that READKEY still holds back is
+    // neither returned nor removed. Waits for a key.
+    Keystroke read_keystroke();
     // Blocks until a key is waiting, without reading it.
     void wait_for_key();
     // Empties the type-ahead buffer; a scan code still pending from an

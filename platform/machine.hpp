@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <iostream>
 
 #include "platform/backend.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
+#include "platform/files.hpp"
 #include "platform/graphics.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/random.hpp"
@@ -13,17 +15,20 @@
 
 namespace keluma {
 
-// The PC the game runs on. It holds no operating-system calls itself: the
-// backend lets time pass, brings the keys and shows the screen.
+// The PC the game runs on. The backend lets time pass, brings the keys and
+// shows the screen; the terminal and the game's files are those of the
+// process: standard output and input, and the working directory.
 struct Machine {
-    explicit Machine(Backend& backend_, std::ostream& out = std::cout, std::istream& in = std::cin)
+    explicit Machine(Backend& backend_, std::ostream& out = std::cout, std::istream& in = std::cin,
+                     std::filesystem::path file_root = ".")
         : backend(backend_),
           terminal(out, in),
           clock(backend_),
           speaker(clock, backend_),
           keyboard(backend_, speaker),
-          graphics(terminal, backend_.has_display()),
-          console(graphics, keyboard, speaker, terminal) {
+          graphics(terminal, backend_),
+          console(graphics, keyboard, speaker, terminal),
+          files(backend_, std::move(file_root)) {
         backend.attach(*this);
     }
     Machine(const Machine&) = delete;
@@ -37,6 +42,7 @@ struct Machine {
     Graphics graphics;
     Console console;
     Random random;
+    Files files;
 };
 
 }  // namespace keluma

@@ -37,6 +37,7 @@ int runtime_error_number(std::error_code error, int fallback) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case EISDIR:
             return ACCESS_DENIED;
         case ENOSPC:
         case EFBIG:

@@ -11,6 +11,8 @@ class Clock;
 class Speaker {
 public:
     Speaker(Clock& clock, Backend& backend) : clock_(clock), backend_(backend) {}
+    Speaker(const Speaker&) = delete;
+    Speaker& operator=(const Speaker&) = delete;
 
     void SOUND(int hz);
     void NOSOUND();

@@ -7,7 +7,8 @@
 namespace keluma {
 
 // The text console of the real terminal, used before the graphics mode
-// exists and after it is closed. Text is code page 437, written as UTF-8.
+// exists and after it is closed. Text is code page 437, written as UTF-8;
+// a write that fails stops the program with runtime error 101.
 class Terminal {
 public:
     // Clearing the screen needs an interactive terminal: standard output on
@@ -15,6 +16,8 @@ public:
     Terminal(std::ostream& out, std::istream& in);
     Terminal(std::ostream& out, std::istream& in, bool interactive)
         : out_(out), in_(in), interactive_(interactive) {}
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
 
     void write(std::string_view cp437_text);
     void write_line(std::string_view cp437_text);
@@ -24,6 +27,8 @@ public:
     void clear();
 
 private:
+    void check_written();
+
     std::ostream& out_;
     std::istream& in_;
     bool interactive_;

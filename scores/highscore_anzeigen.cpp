@@ -35,8 +35,7 @@ void HIGHSCORE_ANZEIGEN(Spiel& spiel) {
 
     HIGHSCORE_LADEN(spiel);
     g.CLEARDEVICE();
-    seitenblumen_zeichnen(spiel);
-    blumenreihen_zeichnen(spiel);
+    blumenrahmen(spiel);
     m.console.GOTOXY(6, 4);
     m.console.write(BANNER);
     // In whatever colour the last screen left set.

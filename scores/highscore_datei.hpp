@@ -11,8 +11,8 @@ struct Spiel;
 // list into slots 1..10. The file is closed again before returning.
 void HIGHSCORE_LADEN(Spiel& spiel);
 
-// Replaces the file by slots 1..10: the new list is written beside it and
-// renamed over it, so the file always holds either the old or the new list.
+// Replaces the file by slots 1..10. The file holds the old list or the new
+// one, never a part (Files::create).
 void HIGHSCORE_ABSPEICHERN(Spiel& spiel);
 
 // Reloads the table, enters SPIELER with `punkte` below every equal score

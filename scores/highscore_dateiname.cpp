@@ -1,12 +1,17 @@
 #include "scores/highscore_dateiname.hpp"
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <vector>
+
+#include "platform/files.hpp"
 
 namespace keluma {
 
 namespace {
+
+constexpr std::string_view OHNE_LISTE_VERSUCHT[] = {HIGHSCORE_DATEINAME, "Keluma.dat",
+                                                    "keluma.dat"};
 
 char klein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -16,17 +21,23 @@ bool gleich_ohne_gross_klein(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string highscore_datei_suchen() {
+std::string highscore_datei_suchen(const Files& files) {
+    const std::optional<std::vector<std::string>> namen = files.names();
+    if (!namen) {
+        for (const std::string_view name : OHNE_LISTE_VERSUCHT) {
+            if (files.exists(name)) {
+                return std::string(name);
+            }
+        }
+        return std::string(HIGHSCORE_DATEINAME);
+    }
     std::vector<std::string> treffer;
-    std::error_code fehler;
-    for (std::filesystem::directory_iterator eintrag(".", fehler), ende; !fehler && eintrag != ende;
-         eintrag.increment(fehler)) {
-        std::string name = eintrag->path().filename().string();
+    for (const std::string& name : *namen) {
         if (name == HIGHSCORE_DATEINAME) {
             return name;
         }
         if (gleich_ohne_gross_klein(name, HIGHSCORE_DATEINAME)) {
-            treffer.push_back(std::move(name));
+            treffer.push_back(name);
         }
     }
     if (treffer.empty()) {

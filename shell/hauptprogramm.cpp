@@ -1,6 +1,5 @@
 #include "shell/hauptprogramm.hpp"
 
-#include <new>
 #include <ostream>
 #include <string>
 
@@ -10,9 +9,10 @@
 #include "platform/cp437.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
-#include "platform/runtime_error.hpp"
+#include "platform/upcase.hpp"
 #include "scores/highscore_datei.hpp"
 #include "scores/spielende.hpp"
+#include "screens/spielinfo.hpp"
 #include "shell/grafiktext.hpp"
 #include "shell/tastatur.hpp"
 
@@ -20,14 +20,9 @@ namespace keluma {
 
 namespace {
 
-const std::string TITEL_BANNER = cp437("Ein Spiel vom KELUMA-Team, 2026");
+// Ends left of the flower frame that the name screen draws over the title.
+const std::string TITEL_BANNER = cp437("Vom KELUMA-Team, 2026");
 const std::string WARTETEXT = cp437("Bitte einen Moment Geduld... ");
-
-// Only a..z change.
-std::uint8_t grossbuchstabe(std::uint8_t zeichen) {
-    return zeichen >= 'a' && zeichen <= 'z' ? static_cast<std::uint8_t>(zeichen - 'a' + 'A')
-                                            : zeichen;
-}
 
 // Start-up failures are written in text mode and end the program with 0.
 [[noreturn]] void startfehler(Machine& m, const std::string& text) {
@@ -85,7 +80,7 @@ void noch_ein_spiel(Spiel& spiel) {
         LEVELSTEUERUNG(spiel);
         g.SETCOLOR(4);
         GRAFIKTEXT(m, 180, 250, cp437("Noch ein Spiel( /N)?"), 2);
-        z.C = static_cast<char>(grossbuchstabe(m.keyboard.READKEY()));
+        z.C = upcase(static_cast<char>(m.keyboard.READKEY()));
         // The answer takes a further key, which stays waiting.
         m.keyboard.wait_for_key();
         if (z.C == 'N') {
@@ -117,9 +112,7 @@ void HAUPTPROGRAMM(Spiel& spiel) {
     g.SETCOLOR(7);
     GRAFIKTEXT(m, 200, 250, std::string(WARTETEXT.size(), ' '), 1);
     HIGHSCORE_LADEN(spiel);
-
-    // Until the name screen exists, a nameless player starts at level 1.
-    z.SPIELER = cp437("unbekannt ");
+    SPIELINFO(spiel);
 
     noch_ein_spiel(spiel);
     TASTATURPUFFER_LOESCHEN(m);
@@ -134,23 +127,17 @@ int run_keluma(Machine& machine, std::ostream& errors) {
 }
 
 int run_keluma(Spiel& spiel, std::ostream& errors) {
-    try {
-        try {
-            HAUPTPROGRAMM(spiel);
-        } catch (const WindowClosed&) {
-            spielende_fenster_geschlossen(spiel);
-        }
-    } catch (const ProgramEnd& end) {
-        if (!end.diagnostic.empty()) {
-            errors << end.diagnostic << '\n';
-        }
-        return end.exit_code;
-    } catch (const std::bad_alloc&) {
-        errors << "Runtime error " << OUT_OF_MEMORY << ": out of memory\n";
-        return OUT_OF_MEMORY;
-    }
-    // HAUPTPROGRAMM ends only through SPIELENDE.
-    return 0;
+    return exit_code_of(
+        [&spiel] {
+            try {
+                HAUPTPROGRAMM(spiel);
+            } catch (const WindowClosed&) {
+                spielende_fenster_geschlossen(spiel);
+            }
+            // HAUPTPROGRAMM ends only through SPIELENDE.
+            return 0;
+        },
+        errors);
 }
 
 }  // namespace keluma

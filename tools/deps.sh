@@ -7,7 +7,7 @@ set -eu
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
 case "${1:-play}" in
 play) ;;
-test) packages="$packages googletest libgtest-dev xvfb xauth xdotool imagemagick" ;;
+test) packages="$packages googletest libgtest-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev" ;;
 *)
     echo "usage: $0 [play|test]" >&2
     exit 2

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/backend.hpp"
+#include "platform/headless/headless_backend.hpp"
 
 namespace keluma {
 
-// The SDL backend, or the headless one when KELUMA_VIDEO=headless (with its
-// script from KELUMA_INPUT and its captures in KELUMA_CAPTURE).
+// The one place that reads the KELUMA_* variables.
+
+// The headless run that the environment asks for: KELUMA_VIDEO=headless,
+// the script from the file named by KELUMA_INPUT (none: an empty script),
+// captures into KELUMA_CAPTURE (none: no captures). Nothing when
+// KELUMA_VIDEO is unset, empty or "sdl"; any other value stops with exit
+// code 64, an unreadable script with the runtime error that names it.
+std::optional<HeadlessOptions> headless_options_from_environment();
+
+// The SDL backend, or the headless one that the environment asks for.
 std::unique_ptr<Backend> backend_from_environment();
 
 }  // namespace keluma

@@ -21,7 +21,6 @@ constexpr Micros POLL_SLICE = MICROS_PER_MS;
 // Once the script is used up, a game that still waits this long without
 // asking for a key can never be ended by the script.
 constexpr Micros GIVE_UP_AFTER = 3600LL * MICROS_PER_SECOND;
-constexpr int SCRIPT_ENDED_EXIT = 3;
 
 [[noreturn]] void script_ended() { throw ProgramEnd{SCRIPT_ENDED_EXIT, "input script ended"}; }
 
@@ -44,6 +43,10 @@ public:
 
     void attach(Machine& machine) override { machine_ = &machine; }
     bool has_display() const override { return true; }
+    // The screen is seen only in the shots the script takes.
+    bool open_screen() override { return true; }
+    void close_screen() override {}
+    void show_screen_now() override {}
     Micros now() const override { return now_; }
     Micros start_time_of_day() const override { return START_TIME_OF_DAY; }
 

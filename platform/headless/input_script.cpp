@@ -13,7 +13,6 @@ namespace keluma {
 namespace {
 
 constexpr std::int64_t MAX_WAIT_MS = 2147483647;
-constexpr int BAD_SCRIPT_EXIT = 2;
 
 // The problem with one line; the parser adds the script's name and the line.
 struct BadLine {
@@ -202,8 +201,9 @@ InputScript parse_input_script(std::string_view text, std::string_view script_na
         try {
             parse_line(line, script.end, script.events);
         } catch (const BadLine& bad) {
-            throw ProgramEnd{BAD_SCRIPT_EXIT, std::string(script_name) + ":" +
-                                                  std::to_string(line_number) + ": " + bad.problem};
+            throw ProgramEnd{
+                BAD_SETTING_EXIT,
+                std::string(script_name) + ":" + std::to_string(line_number) + ": " + bad.problem};
         }
     }
     return script;

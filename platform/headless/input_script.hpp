@@ -35,7 +35,7 @@ struct InputScript {
 //   type TEXT            type each character of TEXT
 //   shot NAME            write the screen to NAME.png
 //   # comment            (and blank lines) ignored
-// A bad line stops the program with exit code 2 and "NAME:LINE: PROBLEM".
+// A bad line stops the program with exit code 64 and "NAME:LINE: PROBLEM".
 InputScript parse_input_script(std::string_view text, std::string_view script_name);
 
 }  // namespace keluma

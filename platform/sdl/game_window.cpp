@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 #include "platform/graphics.hpp"
-#include "platform/program_end.hpp"
 
 namespace keluma {
 
@@ -14,10 +12,6 @@ namespace {
 // The screen as an EGA monitor shows it: 4:3.
 constexpr int MONITOR_WIDTH = 640;
 constexpr int MONITOR_HEIGHT = 480;
-
-[[noreturn]] void no_window(const char* what) {
-    end_program(1, std::string("KELUMA: ") + what + ": " + SDL_GetError());
-}
 
 // The largest whole multiple of the monitor's shape that fits the desktop
 // with room to spare.
@@ -32,28 +26,32 @@ int initial_zoom() {
 
 }  // namespace
 
-GameWindow::GameWindow() {
+std::unique_ptr<GameWindow> GameWindow::open() {
+    std::unique_ptr<GameWindow> game_window(new GameWindow);
     const int zoom = initial_zoom();
-    window_ = SDL_CreateWindow("KELUMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               MONITOR_WIDTH * zoom, MONITOR_HEIGHT * zoom,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ == nullptr) {
-        no_window("cannot open a window");
+    SDL_Window* window = SDL_CreateWindow("KELUMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          MONITOR_WIDTH * zoom, MONITOR_HEIGHT * zoom,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        return nullptr;
     }
-    SDL_SetWindowMinimumSize(window_, MONITOR_WIDTH / 4, MONITOR_HEIGHT / 4);
+    game_window->window_ = window;
+    SDL_SetWindowMinimumSize(window, MONITOR_WIDTH / 4, MONITOR_HEIGHT / 4);
     // Frames are paced by the game's clock, not by the display.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {
-        no_window("cannot draw into the window");
+    game_window->renderer_ = SDL_CreateRenderer(window, -1, 0);
+    if (game_window->renderer_ == nullptr) {
+        return nullptr;
     }
-    screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (screen_ == nullptr) {
-        no_window("cannot make the screen's texture");
+    game_window->screen_ =
+        SDL_CreateTexture(game_window->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (game_window->screen_ == nullptr) {
+        return nullptr;
     }
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
-    SDL_RaiseWindow(window_);
+    SDL_SetTextureScaleMode(game_window->screen_, SDL_ScaleModeNearest);
+    SDL_RaiseWindow(window);
     SDL_StartTextInput();
+    return game_window;
 }
 
 GameWindow::~GameWindow() {
@@ -69,6 +67,16 @@ GameWindow::~GameWindow() {
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
+}
+
+void GameWindow::hide() {
+    SDL_HideWindow(window_);
+    shown_ = false;
+}
+
+void GameWindow::show() {
+    SDL_ShowWindow(window_);
+    shown_ = true;
 }
 
 void GameWindow::toggle_fullscreen() {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "platform/sdl/screen_layout.hpp"
 
 namespace keluma {
@@ -12,18 +14,23 @@ class Graphics;
 // 4:3 shape of an EGA monitor.
 class GameWindow {
 public:
-    // Ends the program when no window can be made.
-    GameWindow();
+    // The window, shown at once; nullptr when none can be made.
+    static std::unique_ptr<GameWindow> open();
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
     Uint32 id() const { return SDL_GetWindowID(window_); }
+    // Takes the window off the desktop and puts it back.
+    void hide();
+    void show();
+    bool shown() const { return shown_; }
     void toggle_fullscreen();
     // Draws the screen through its palette and shows it.
     void present(const Graphics& graphics);
 
 private:
+    GameWindow() = default;
     void upload(const Graphics& graphics);
     // The intermediate image for `layout`; nullptr where the renderer has
     // no render targets.
@@ -34,6 +41,7 @@ private:
     SDL_Texture* screen_ = nullptr;
     SDL_Texture* prescaled_ = nullptr;
     int prescale_x_ = 0, prescale_y_ = 0;
+    bool shown_ = true;
 };
 
 }  // namespace keluma

@@ -41,11 +41,11 @@ void PreciseSleep::until(const PerformanceClock& clock, Micros deadline) {
 // A late return raises the margin at once; the margin then creeps back
 // towards how late sleeps usually are.
 void PreciseSleep::learn(Micros late) {
-    if (late > margin_) {
+    const auto lateness = static_cast<double>(late);
+    if (lateness > margin_) {
         margin_ = static_cast<double>(std::min(late, MOST_MARGIN));
     } else {
-        margin_ =
-            std::max<double>(LEAST_MARGIN, margin_ + (static_cast<double>(late) - margin_) / 64);
+        margin_ = std::max<double>(LEAST_MARGIN, margin_ + (lateness - margin_) / 64);
     }
 }
 

@@ -19,7 +19,7 @@
 #include "platform/sdl/machine_time.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
-#include "platform/sdl/sdl_probe.hpp"
+#include "platform/sdl/quiet_standard_error.hpp"
 
 namespace keluma {
 
@@ -58,6 +58,7 @@ bool open_display() {
     // overrides both.)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
@@ -92,24 +93,54 @@ bool is_fullscreen_toggle(const SDL_Event& event) {
            (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER);
 }
 
-class SdlBackend final : public Backend {
+class SdlWindowBackend final : public SdlBackend {
 public:
-    SdlBackend() : start_time_of_day_(local_time_of_day()), display_(open_display()) {
-        // Without a display the game never gets to make a sound, and a
-        // system without sound cards would only complain on the terminal.
+    SdlWindowBackend() : start_time_of_day_(local_time_of_day()), display_(open_display()) {
+        // Without a display the game never gets to make a sound.
         if (display_) {
+            const QuietStandardError quiet;
             audio_ = AudioOut::open(clock_);
         }
     }
 
-    ~SdlBackend() override {
-        window_.reset();
+    // The audio goes first: its thread may wake a wait on the window, and
+    // must not do so once the window has gone.
+    ~SdlWindowBackend() override {
         audio_.reset();
+        window_.reset();
         SDL_Quit();
     }
 
     void attach(Machine& machine) override { machine_ = &machine; }
     bool has_display() const override { return display_; }
+
+    bool open_screen() override {
+        if (!display_) {
+            return false;
+        }
+        if (window_) {
+            window_->show();
+        } else {
+            const QuietStandardError quiet;
+            window_ = GameWindow::open();
+        }
+        if (!window_) {
+            return false;
+        }
+        present();
+        return true;
+    }
+
+    void close_screen() override { hide_window(); }
+
+    // Shows a changed screen at once, whenever the last frame was shown.
+    void show_screen_now() override {
+        take_events();
+        if (screen_changed()) {
+            present();
+        }
+    }
+
     Micros now() const override { return machine_time_.now(clock_.now()); }
     Micros start_time_of_day() const override { return start_time_of_day_; }
 
@@ -164,28 +195,28 @@ public:
         }
     }
 
-    PresentedFrame last_presented() const { return presented_; }
+    PresentedFrame last_presented() const override { return presented_; }
 
 private:
-    // Takes in the events that have arrived, types due key repeats, opens
-    // or closes the window with the graphics screen and shows a changed
-    // screen when a frame is due.
+    // Takes in the events that have arrived, types due key repeats and
+    // shows a changed screen when a frame is due.
     void service() {
         if (machine_ == nullptr) {
             return;
         }
-        if (display_) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event) != 0) {
-                handle(event);
-            }
-        }
+        take_events();
         keys_.type_repeats(machine_->keyboard, clock_.now());
-        follow_graphics_mode();
         present_if_due();
         if (close_requested_ && !close_reported_) {
             close_reported_ = true;
             throw WindowClosed{};
+        }
+    }
+
+    void take_events() {
+        SDL_Event event;
+        while (display_ && SDL_PollEvent(&event) != 0) {
+            handle(event);
         }
     }
 
@@ -201,12 +232,12 @@ private:
             case SDL_KEYUP:
             case SDL_TEXTINPUT:
                 if (is_fullscreen_toggle(event)) {
-                    if (event.key.repeat == 0 && window_) {
+                    if (event.key.repeat == 0 && window_shown()) {
                         window_->toggle_fullscreen();
                     }
                     return;
                 }
-                if (window_) {
+                if (window_shown()) {
                     keys_.handle(event, machine_->keyboard, clock_.now());
                 }
                 return;
@@ -240,32 +271,32 @@ private:
     // The window goes at once; the game is told at its next wait and ends.
     void request_close() {
         close_requested_ = true;
-        window_.reset();
+        hide_window();
+    }
+
+    // Off the desktop; the window itself stays until the backend goes.
+    void hide_window() {
+        if (window_) {
+            window_->hide();
+        }
         keys_.release_all();
     }
 
-    void follow_graphics_mode() {
-        const bool wanted = display_ && machine_->graphics.is_open() && !close_requested_;
-        if (wanted && !window_) {
-            window_ = std::make_unique<GameWindow>();
-            redraw_ = true;
-        } else if (!wanted && window_) {
-            window_.reset();
-        }
-    }
+    bool window_shown() const { return window_ && window_->shown(); }
 
     bool screen_changed() const {
-        return window_ && (redraw_ || machine_->graphics.generation() != presented_.generation);
+        return window_shown() &&
+               (redraw_ || machine_->graphics.generation() != presented_.generation);
     }
 
     void present_if_due() {
-        if (!screen_changed()) {
-            return;
+        if (screen_changed() &&
+            (presented_.count == 0 || clock_.now() >= presented_.at + FRAME_INTERVAL)) {
+            present();
         }
-        const Micros now = clock_.now();
-        if (presented_.count != 0 && now < presented_.at + FRAME_INTERVAL) {
-            return;
-        }
+    }
+
+    void present() {
         window_->present(machine_->graphics);
         presented_.generation = machine_->graphics.generation();
         presented_.at = clock_.now();
@@ -295,7 +326,7 @@ private:
             std::this_thread::yield();
             return;
         }
-        if (!window_) {
+        if (!window_shown()) {
             SDL_Delay(static_cast<Uint32>(ms));
             return;
         }
@@ -323,23 +354,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
-
-PresentedFrame last_presented_frame(const Backend& backend) {
-    return dynamic_cast<const SdlBackend&>(backend).last_presented();
-}
-
-void push_right_arrow_key() {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = SDL_SCANCODE_RIGHT;
-    event.key.keysym.sym = SDLK_RIGHT;
-    event.key.timestamp = SDL_GetTicks();
-    SDL_PushEvent(&event);
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
+std::unique_ptr<SdlBackend> make_sdl_backend() { return std::make_unique<SdlWindowBackend>(); }
 
 }  // namespace keluma

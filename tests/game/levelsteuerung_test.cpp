@@ -145,13 +145,18 @@ TEST(LEVELSTEUERUNG, EndsOnTheCode27WithoutGameOver) {
 }
 
 TEST(LEVELSTEUERUNG, AWonLevelLeadsToTheNextAndTheNinthToTheEnd) {
-    // From level 9 won, the tenth build ends the game through the
-    // highscores, with the banner of level 10 shown before.
-    WorkingDirectory dir(false);
+    // From level 9 won, the tenth build brings the finale, which a key ends
+    // through the highscores, with the banner of level 10 shown before.
     Partie p(9, 3);
     Mopsspieler spieler;
+    bool finale = false;
     p.t.backend.bei_leerlauf = [&] {
-        if (const auto zug = spieler.zug(p.t.spiel)) {
+        if (p.t.z.LEVEL > 9) {
+            finale = true;
+            if (p.t.m.keyboard.buffered() == 0) {
+                p.t.m.keyboard.type(keys::ENTER);
+            }
+        } else if (const auto zug = spieler.zug(p.t.spiel)) {
             p.t.m.keyboard.type(*zug);
         }
     };
@@ -159,6 +164,7 @@ TEST(LEVELSTEUERUNG, AWonLevelLeadsToTheNextAndTheNinthToTheEnd) {
     const ProgramEnd ende = program_end_of([&] { LEVELSTEUERUNG(p.t.spiel); });
     EXPECT_EQ(ende.exit_code, 0);
     EXPECT_EQ(p.t.z.LEVEL, 10);
+    EXPECT_TRUE(finale);
     ASSERT_GE(p.banner.size(), 2u);
     EXPECT_EQ(p.banner.back().text, banner_text(10, p.t.z.LEBEN));
     // Five collectibles and the bonus, entered into the default list.

@@ -90,15 +90,28 @@ TEST(RASEN_AUFBAUEN_BLUMENSETZEN, WithoutReservesDrawAndChangeNothing) {
 }
 
 TEST(RASEN_AUFBAUEN_BLUMENSETZEN, PastTheNinthLevelTheGameEndsWithTheScoreEntered) {
+    // The lawn builder brings the finale, whose melody plays before its
+    // fires wait for a key; the collectibles' builder ends at once.
     for (const bool rasen : {true, false}) {
         SCOPED_TRACE(rasen ? "lawn" : "collectibles");
-        WorkingDirectory dir(false);
         Spieltisch t;
         t.z.PUNKTE = 1234;
         t.backend.typing = {keys::ENTER};
+        Micros taste_bei = -1;
+        t.backend.bei_leerlauf = [&] {
+            if (taste_bei < 0) {
+                taste_bei = t.m.clock.now();
+                t.m.keyboard.type(keys::ENTER);
+            }
+        };
         const ProgramEnd ende = program_end_of(
             [&] { rasen ? RASEN_AUFBAUEN(t.spiel, 19) : BLUMENSETZEN(t.spiel, 19); });
         EXPECT_EQ(ende.exit_code, 0);
+        if (rasen) {
+            EXPECT_GT(taste_bei, 50 * MICROS_PER_SECOND) << "the melody came first";
+        } else {
+            EXPECT_LT(t.m.clock.now(), MICROS_PER_SECOND);
+        }
         EXPECT_EQ(t.z.INHALT[1].VORNAME(), "Mops      ");
         EXPECT_EQ(t.z.INHALT[1].SUMME_PUNKTE, 1234);
         EXPECT_NE(t.out.str().find("Vielen Dank"), std::string::npos);

@@ -262,7 +262,6 @@ TEST(SPIELSTEUERUNG, TheKeyboardPassReadsAKeyAndTheSecondCodeOfAnExtendedOne) {
 }
 
 TEST(SPIELSTEUERUNG, EscapeEndsTheProgramWithTheScoreEntered) {
-    WorkingDirectory dir(false);
     Versuch v(1);
     v.t.z.PUNKTE = 150;
     v.t.m.keyboard.type(keys::ESCAPE);

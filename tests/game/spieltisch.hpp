@@ -18,6 +18,7 @@
 #include "platform/machine.hpp"
 #include "platform/random.hpp"
 #include "tests/support/fake_backend.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma::test {
 
@@ -51,11 +52,13 @@ public:
     }
 };
 
-// A game on that backend. `startklar`: in graphics mode with the sprites
-// loaded and the screen's size known, as the program stands after its
-// start-up, and the player named; otherwise as the program finds it.
+// A game on that backend, its files in a directory of its own that holds the
+// sprite files. `startklar`: in graphics mode with the sprites loaded and the
+// screen's size known, as the program stands after its start-up, and the
+// player named; otherwise as the program finds it.
 struct Spieltisch {
     explicit Spieltisch(bool startklar = true) {
+        copy_sprites(verzeichnis.path());
         if (!startklar) {
             return;
         }
@@ -64,8 +67,7 @@ struct Spieltisch {
         m.graphics.DETECTGRAPH(driver, mode);
         m.graphics.INITGRAPH(driver, mode, "");
         for (std::size_t i = 1; i <= BILDANZAHL; ++i) {
-            z.BILD[i] =
-                sprite_datei_lesen(std::string(KELUMA_ART_DIR) + "/" + z.DATEINAME[i], z.PAL);
+            z.BILD[i] = sprite_datei_lesen(m.files, z.DATEINAME[i], z.PAL);
         }
         z.MAXX = SCREEN_WIDTH;
         z.MAXY = SCREEN_HEIGHT;
@@ -132,7 +134,8 @@ struct Spieltisch {
     Spielbackend backend;
     std::ostringstream out;
     std::istringstream in;
-    Machine m{backend, out, in};
+    TempDir verzeichnis;
+    Machine m{backend, out, in, verzeichnis.path()};
     Spiel spiel{m};
     Spielzustand& z = spiel.z;
 
@@ -146,19 +149,15 @@ private:
     const Bildpunkte& bildpunkte(std::size_t bild) const {
         auto [eintrag, neu] = bilder_.try_emplace(bild);
         if (neu) {
-            FakeMachine leinwand;
-            int driver = DETECT;
-            int mode = 0;
-            leinwand.machine.graphics.DETECTGRAPH(driver, mode);
-            leinwand.machine.graphics.INITGRAPH(driver, mode, "");
+            TestMachine leinwand({.graphics = true});
             const std::vector<std::uint8_t>& daten = z.BILD[bild];
-            leinwand.machine.graphics.PUTIMAGE(0, 0, daten, NORMALPUT);
+            leinwand.m.graphics.PUTIMAGE(0, 0, daten, NORMALPUT);
             Bildpunkte& punkte = eintrag->second;
             punkte.breite = (daten[0] | daten[1] << 8) + 1;
             punkte.hoehe = (daten[2] | daten[3] << 8) + 1;
             for (int y = 0; y < punkte.hoehe; ++y) {
                 for (int x = 0; x < punkte.breite; ++x) {
-                    punkte.farbe.push_back(leinwand.machine.graphics.pixel(x, y));
+                    punkte.farbe.push_back(leinwand.m.graphics.pixel(x, y));
                 }
             }
         }

@@ -89,7 +89,6 @@ TEST(Zufallslauf, ThousandsOfRandomKeysKeepTheGameWhole) {
         keys::ENTER,
         Keystroke{0, 59},  // F1
     };
-    WorkingDirectory dir(false);
     Spieltisch t;
     std::mt19937 zufall(20260611);
     int getippt = 0, geprueft = 0, spiele = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
+#include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace keluma {
@@ -21,45 +22,24 @@ namespace fs = std::filesystem;
 constexpr Micros MS = MICROS_PER_MS;
 constexpr Micros HOUR = 3600 * MICROS_PER_SECOND;
 
-// A small machine over a headless backend, built straight from a script.
-class Headless {
-public:
-    explicit Headless(const std::string& script, fs::path captures = {})
-        : backend_(make_headless_backend({script, "test.script", std::move(captures)})),
-          machine_(*backend_, out_, in_) {}
-
-    Machine& machine() { return machine_; }
-    Backend& backend() { return *backend_; }
-
-    void open_graphics() {
-        int driver = DETECT;
-        int mode = 0;
-        machine_.graphics.INITGRAPH(driver, mode, "");
-        ASSERT_EQ(machine_.graphics.GRAPHRESULT(), grOk);
-    }
-
-private:
-    std::ostringstream out_;
-    std::istringstream in_;
-    std::unique_ptr<Backend> backend_;
-    Machine machine_;
-};
+// A machine over a headless backend running `script`.
+test::Setup headless(const std::string& script) { return {.headless = true, .script = script}; }
 
 using test::program_end_of;
 
 TEST(HeadlessBackend, StartsAtNoonWithADisplay) {
-    Headless headless("");
-    EXPECT_TRUE(headless.backend().has_display());
-    EXPECT_EQ(headless.backend().now(), 0);
-    EXPECT_EQ(headless.backend().start_time_of_day(), 12 * HOUR);
-    const TimeOfDay noon = headless.machine().clock.time_of_day();
+    test::TestMachine t(headless(""));
+    EXPECT_TRUE(t.m.backend.has_display());
+    EXPECT_EQ(t.m.backend.now(), 0);
+    EXPECT_EQ(t.m.backend.start_time_of_day(), 12 * HOUR);
+    const TimeOfDay noon = t.m.clock.time_of_day();
     EXPECT_EQ(noon, (TimeOfDay{12, 0, 0, 0}));
 }
 
 TEST(HeadlessBackend, KeysArriveAtTheirVirtualTime) {
-    Headless headless("wait 500\nkey a\nwait 250\nkey Up\n");
-    Machine& m = headless.machine();
-    Backend& backend = headless.backend();
+    test::TestMachine t(headless("wait 500\nkey a\nwait 250\nkey Up\n"));
+    Machine& m = t.m;
+    Backend& backend = t.m.backend;
 
     m.clock.DELAY(499);
     EXPECT_EQ(m.keyboard.buffered(), 0U);
@@ -77,10 +57,10 @@ TEST(HeadlessBackend, KeysArriveAtTheirVirtualTime) {
 }
 
 TEST(HeadlessBackend, ALongDelayTypesTheKeysOnTheWayInOrder) {
-    Headless headless("wait 100\ntype x\nwait 100\nkey Esc\nwait 100\nkey y\n");
-    Machine& m = headless.machine();
+    test::TestMachine t(headless("wait 100\ntype x\nwait 100\nkey Esc\nwait 100\nkey y\n"));
+    Machine& m = t.m;
     m.clock.DELAY(250);
-    EXPECT_EQ(headless.backend().now(), 250 * MS);
+    EXPECT_EQ(t.m.backend.now(), 250 * MS);
     EXPECT_EQ(m.keyboard.buffered(), 2U);
     EXPECT_EQ(m.keyboard.READKEY(), 'x');
     EXPECT_EQ(m.keyboard.READKEY(), 27);
@@ -88,9 +68,9 @@ TEST(HeadlessBackend, ALongDelayTypesTheKeysOnTheWayInOrder) {
 }
 
 TEST(HeadlessBackend, ReadingAKeyJumpsToTheNextOne) {
-    Headless headless("wait 2000\nkey x\nwait 3000\ntype yz\n");
-    Machine& m = headless.machine();
-    Backend& backend = headless.backend();
+    test::TestMachine t(headless("wait 2000\nkey x\nwait 3000\ntype yz\n"));
+    Machine& m = t.m;
+    Backend& backend = t.m.backend;
 
     EXPECT_EQ(m.keyboard.READKEY(), 'x');
     EXPECT_EQ(backend.now(), 2000 * MS);
@@ -103,9 +83,10 @@ TEST(HeadlessBackend, ReadingAKeyJumpsToTheNextOne) {
 }
 
 TEST(HeadlessBackend, TheSixteenthKeyOfALineIsDroppedWithABeep) {
-    test::WorkingDirectory dir(false);
-    Headless headless("wait 1234\nkey a b c d e f g h i j k l m n o p\n", dir.path());
-    Machine& m = headless.machine();
+    test::Setup setup = headless("wait 1234\nkey a b c d e f g h i j k l m n o p\n");
+    setup.captures = true;
+    test::TestMachine t(setup);
+    Machine& m = t.m;
     m.clock.DELAY(2000);
     EXPECT_EQ(m.keyboard.buffered(), Keyboard::CAPACITY);
     for (const char expected : std::string("abcdefghijklmno")) {
@@ -113,25 +94,24 @@ TEST(HeadlessBackend, TheSixteenthKeyOfALineIsDroppedWithABeep) {
     }
     EXPECT_FALSE(m.keyboard.KEYPRESSED());
     // The beep sounds at the moment the key was typed.
-    EXPECT_EQ(test::read_file(dir.path() / "sound.log"),
+    EXPECT_EQ(test::read_file(t.captures() / "sound.log"),
               "1234 " + std::to_string(Speaker::BEEP_HZ) + "\n" +
                   std::to_string(1234 + Speaker::BEEP_LENGTH / MS) + " 0\n");
 }
 
 TEST(HeadlessBackend, AShotIsTheScreenThroughTheCurrentPalette) {
-    test::WorkingDirectory dir(false);
-    Headless headless("wait 10\nshot screen\n", dir.path() / "captures");
-    headless.open_graphics();
-    Graphics& g = headless.machine().graphics;
+    test::TestMachine t(
+        {.headless = true, .script = "wait 10\nshot screen\n", .captures = true, .graphics = true});
+    Graphics& g = t.m.graphics;
     g.SETFILLSTYLE(SOLIDFILL, 4);
     g.BAR(10, 20, 29, 39);
     g.SETFILLSTYLE(SOLIDFILL, 6);
     g.BAR(639, 349, 639, 349);
     g.SETPALETTE(4, 62);
     g.SETPALETTE(0, 1);
-    headless.machine().clock.DELAY(10);
+    t.m.clock.DELAY(10);
 
-    const test::Png shot = test::read_png(dir.path() / "captures" / "screen.png");
+    const test::Png shot = test::read_png(t.captures() / "screen.png");
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 350);
     const std::string yellow("\xFF\xFF\x55", 3);
@@ -146,39 +126,36 @@ TEST(HeadlessBackend, AShotIsTheScreenThroughTheCurrentPalette) {
 }
 
 TEST(HeadlessBackend, TheSoundLogHoldsEveryChangeInWholeMilliseconds) {
-    test::WorkingDirectory dir(false);
-    const fs::path captures = dir.path() / "new" / "captures";
-    Headless headless("", captures);
-    const fs::path log = captures / "sound.log";
+    test::TestMachine t({.headless = true, .captures = true});
+    const fs::path log = t.captures() / "sound.log";
     ASSERT_TRUE(fs::exists(log));
     EXPECT_EQ(test::read_file(log), "");
 
-    Machine& m = headless.machine();
+    Machine& m = t.m;
     m.speaker.SOUND(440);
     m.clock.DELAY(250);
     m.speaker.SOUND(880);
     m.clock.DELAY(1);
     m.speaker.NOSOUND();
-    headless.backend().tone_change(1999, 100);
+    t.m.backend.tone_change(1999, 100);
     EXPECT_EQ(test::read_file(log), "0 440\n250 880\n251 0\n1 100\n");
 }
 
 TEST(HeadlessBackend, NoCapturesWithoutACaptureDirectory) {
-    test::WorkingDirectory dir(false);
-    Headless headless("shot screen\n");
-    headless.machine().speaker.SOUND(440);
-    headless.machine().clock.DELAY(10);
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    test::TestMachine t(headless("shot screen\n"));
+    t.m.speaker.SOUND(440);
+    t.m.clock.DELAY(10);
+    EXPECT_TRUE(fs::is_empty(t.dir()));
 }
 
 TEST(HeadlessBackend, WaitingForAKeyAfterTheScriptEndsStopsTheRun) {
-    Headless headless("wait 700\nkey q\n");
-    Machine& m = headless.machine();
+    test::TestMachine t(headless("wait 700\nkey q\n"));
+    Machine& m = t.m;
     EXPECT_EQ(m.keyboard.READKEY(), 'q');
     const ProgramEnd end = program_end_of([&m] { m.keyboard.READKEY(); });
-    EXPECT_EQ(end.exit_code, 3);
+    EXPECT_EQ(end.exit_code, 66);
     EXPECT_EQ(end.diagnostic, "input script ended");
-    EXPECT_EQ(headless.backend().now(), 700 * MS);
+    EXPECT_EQ(t.m.backend.now(), 700 * MS);
 }
 
 TEST(HeadlessBackend, AGameThatNeverAsksForAKeyStopsAnHourAfterTheScript) {
@@ -192,16 +169,16 @@ TEST(HeadlessBackend, AGameThatNeverAsksForAKeyStopsAnHourAfterTheScript) {
         {"delays", [](Machine& m) { m.clock.DELAY(100); }},
     };
     for (const auto& [name, step] : loops) {
-        Headless headless("wait 100\nkey x\nwait 400\n");
-        Machine& m = headless.machine();
+        test::TestMachine t(headless("wait 100\nkey x\nwait 400\n"));
+        Machine& m = t.m;
         const ProgramEnd end = program_end_of([&] {
             for (;;) {
                 step(m);
             }
         });
-        EXPECT_EQ(end.exit_code, 3) << name;
+        EXPECT_EQ(end.exit_code, 66) << name;
         EXPECT_EQ(end.diagnostic, "input script ended") << name;
-        EXPECT_EQ(headless.backend().now(), 500 * MS + HOUR) << name;
+        EXPECT_EQ(t.m.backend.now(), 500 * MS + HOUR) << name;
     }
 }
 
@@ -209,25 +186,27 @@ TEST(HeadlessBackend, AFailedCaptureWriteIsARuntimeErrorNamingTheFile) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    test::WorkingDirectory dir(false);
     const std::pair<const char*, std::function<void(Machine&)>> writes[] = {
         {"sound.log", [](Machine& m) { m.speaker.SOUND(440); }},
         {"full.png", [](Machine& m) { m.clock.DELAY(5); }},
     };
     for (const auto& [file, write] : writes) {
-        const fs::path captures = dir.path() / file;
-        fs::create_directory(captures);
-        fs::create_symlink("/dev/full", captures / file);
-        Headless headless("wait 5\nshot full\n", captures);
-        const ProgramEnd end = program_end_of([&] { write(headless.machine()); });
+        test::TestMachine t({.headless = true,
+                             .script = "wait 5\nshot full\n",
+                             .captures = true,
+                             .before_start = [file](const fs::path& dir) {
+                                 fs::create_directory(dir / "captures");
+                                 fs::create_symlink("/dev/full", dir / "captures" / file);
+                             }});
+        const ProgramEnd end = program_end_of([&] { write(t.m); });
         EXPECT_EQ(end.exit_code, 101) << file;
-        EXPECT_EQ(end.diagnostic,
-                  "Runtime error 101: " + (captures / file).string() + ": No space left on device");
+        EXPECT_EQ(end.diagnostic, "Runtime error 101: " + (t.captures() / file).string() +
+                                      ": No space left on device");
     }
 }
 
 TEST(HeadlessBackend, ACaptureDirectoryThatCannotBeMadeIsARuntimeError) {
-    test::WorkingDirectory dir(false);
+    test::TempDir dir;
     const fs::path file = dir.path() / "plain-file";
     std::ofstream(file) << "x";
     const ProgramEnd end = program_end_of([&] {
@@ -238,15 +217,16 @@ TEST(HeadlessBackend, ACaptureDirectoryThatCannotBeMadeIsARuntimeError) {
               "Runtime error 3: " + (file / "captures").string() + ": Not a directory");
 }
 
-// A little program whose screen and sound follow the keys and their times.
-void run_little_program(const fs::path& captures) {
-    Headless headless(
-        "wait 300\nkey a b Up\nshot one\nwait 1000\ntype Hallo Welt\nwait 20\nshot two\n"
-        "wait 5\nkey Esc\n",
-        captures);
-    headless.open_graphics();
-    Machine& m = headless.machine();
-    try {
+// A little program whose screen and sound follow the keys and their times;
+// its captures one.png, two.png and sound.log.
+std::vector<std::string> run_little_program() {
+    test::TestMachine t({.headless = true,
+                         .script = "wait 300\nkey a b Up\nshot one\nwait 1000\ntype Hallo Welt\n"
+                                   "wait 20\nshot two\nwait 5\nkey Esc\n",
+                         .captures = true,
+                         .graphics = true});
+    Machine& m = t.m;
+    const ProgramEnd end = program_end_of([&m] {
         for (int x = 0;; x += 7) {
             const int key = m.keyboard.READKEY();
             m.graphics.SETFILLSTYLE(SOLIDFILL, key % 16);
@@ -256,22 +236,20 @@ void run_little_program(const fs::path& captures) {
             m.clock.DELAY(3);
             m.speaker.NOSOUND();
         }
-    } catch (const ProgramEnd& end) {
-        ASSERT_EQ(end.exit_code, 3);
+    });
+    EXPECT_EQ(end.exit_code, 66);
+    std::vector<std::string> captures;
+    for (const char* file : {"one.png", "two.png", "sound.log"}) {
+        captures.push_back(test::read_file(t.captures() / file));
+        EXPECT_FALSE(captures.back().empty()) << file;
     }
+    return captures;
 }
 
 TEST(HeadlessBackend, TheSameScriptGivesByteIdenticalCaptures) {
-    test::WorkingDirectory dir(false);
-    run_little_program(dir.path() / "first");
-    run_little_program(dir.path() / "second");
-    for (const char* file : {"one.png", "two.png", "sound.log"}) {
-        const std::string first = test::read_file(dir.path() / "first" / file);
-        EXPECT_FALSE(first.empty()) << file;
-        EXPECT_EQ(first, test::read_file(dir.path() / "second" / file)) << file;
-    }
-    EXPECT_NE(test::read_file(dir.path() / "first" / "one.png"),
-              test::read_file(dir.path() / "first" / "two.png"));
+    const std::vector<std::string> first = run_little_program();
+    EXPECT_EQ(first, run_little_program());
+    EXPECT_NE(first[0], first[1]) << "the two shots differ";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless_backend.hpp"
 #include "platform/program_end.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace keluma {
 namespace {
@@ -109,25 +110,20 @@ const BadLineCase BAD_LINES[] = {
 
 TEST(InputScript, ABadLineStopsWithTheScriptTheLineAndTheProblem) {
     for (const BadLineCase& bad : BAD_LINES) {
-        try {
+        const ProgramEnd end = test::program_end_of([&bad] {
             parse_input_script("wait 1\n# fine so far\n" + bad.line + "\nkey Enter\n", "run.txt");
-            ADD_FAILURE() << "accepted: " << bad.line;
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.exit_code, 2) << bad.line;
-            EXPECT_EQ(end.diagnostic, "run.txt:3: " + bad.problem);
-        }
+        });
+        EXPECT_EQ(end.exit_code, 64) << bad.line;
+        EXPECT_EQ(end.diagnostic, "run.txt:3: " + bad.problem);
     }
 }
 
 TEST(InputScript, TheBackendReadsTheWholeScriptBeforeItRuns) {
-    try {
+    const ProgramEnd end = test::program_end_of([] {
         make_headless_backend({"key Enter\nwait 100000\nshot ok\nfrobnicate\n", "late.txt", {}});
-        ADD_FAILURE() << "accepted a script with a bad last line";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exit_code, 2);
-        EXPECT_EQ(end.diagnostic,
-                  "late.txt:4: unknown command 'frobnicate' (wait, key, type, shot)");
-    }
+    });
+    EXPECT_EQ(end.exit_code, 64);
+    EXPECT_EQ(end.diagnostic, "late.txt:4: unknown command 'frobnicate' (wait, key, type, shot)");
 }
 
 }  // namespace

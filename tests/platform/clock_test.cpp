@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/fake_backend.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma {
 namespace {
 
-using test::FakeBackend;
-using test::FakeMachine;
+using test::TestMachine;
 
 constexpr Micros at(int hours, int minutes, int seconds, int hundredths = 0) {
     return ((hours * 60LL + minutes) * 60 + seconds) * MICROS_PER_SECOND +
@@ -50,15 +49,15 @@ TEST(TicksSinceMidnight, CountsTheBiosDayInWholeTicks) {
 }
 
 TEST(Clock, StartsAtNoonWithTheLowSixteenBitsOfTheTickCount) {
-    FakeMachine fake;
-    EXPECT_EQ(fake.machine.clock.ticks(), 786520 % 65536);
-    const TimeOfDay noon = fake.machine.clock.time_of_day();
+    TestMachine t;
+    EXPECT_EQ(t.m.clock.ticks(), 786520 % 65536);
+    const TimeOfDay noon = t.m.clock.time_of_day();
     EXPECT_EQ(noon, (TimeOfDay{12, 0, 0, 0}));
 }
 
 TEST(Clock, DelayAdvancesTheClockExactly) {
-    FakeMachine fake;
-    Clock& clock = fake.machine.clock;
+    TestMachine t;
+    Clock& clock = t.m.clock;
     for (int i = 0; i < 300; ++i) {
         clock.DELAY(1);
     }
@@ -66,19 +65,20 @@ TEST(Clock, DelayAdvancesTheClockExactly) {
     clock.DELAY(0);
     EXPECT_EQ(clock.now(), 300 * MICROS_PER_MS);
     clock.DELAY(61'239);
+    // 12:01:01.539 is tick 787640, which began at 12:01:01.51.
     const TimeOfDay time = clock.time_of_day();
-    EXPECT_EQ(time, (TimeOfDay{12, 1, 1, 53}));
+    EXPECT_EQ(time, (TimeOfDay{12, 1, 1, 51}));
 }
 
 TEST(Clock, TicksRiseEighteenTimesASecondAndWrapAtSixteenBits) {
-    FakeMachine fake;
-    Clock& clock = fake.machine.clock;
+    TestMachine t;
+    Clock& clock = t.m.clock;
     const std::uint16_t start = clock.ticks();
     clock.DELAY(10'000);
     EXPECT_EQ(static_cast<std::uint16_t>(clock.ticks() - start), 182);
 
-    fake.backend.clock = 0;
-    fake.backend.time_of_day_at_start = at(0, 59, 59);
+    t.fake().clock = 0;
+    t.fake().time_of_day_at_start = at(0, 59, 59);
     const std::uint16_t before = clock.ticks();
     EXPECT_EQ(before, 65525);
     clock.DELAY(1000);
@@ -87,12 +87,51 @@ TEST(Clock, TicksRiseEighteenTimesASecondAndWrapAtSixteenBits) {
 }
 
 TEST(Clock, TimeOfDayRunsOverMidnight) {
-    FakeMachine fake;
-    fake.backend.time_of_day_at_start = at(23, 59, 59, 99);
-    fake.machine.clock.DELAY(20);
-    const TimeOfDay time = fake.machine.clock.time_of_day();
-    EXPECT_EQ(time, (TimeOfDay{0, 0, 0, 1}));
-    EXPECT_EQ(fake.machine.clock.ticks(), 0);
+    TestMachine t;
+    t.fake().time_of_day_at_start = at(23, 59, 59, 99);
+    t.m.clock.DELAY(20);
+    const TimeOfDay time = t.m.clock.time_of_day();
+    EXPECT_EQ(time, (TimeOfDay{0, 0, 0, 0}));
+    EXPECT_EQ(t.m.clock.ticks(), 0);
+}
+
+TEST(TimeOfDayAtTick, CountsWholeHundredthsOfTheTicksSinceMidnight) {
+    struct Case {
+        std::uint32_t ticks;
+        TimeOfDay time;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0}},  {1, {0, 0, 0, 5}},       {18, {0, 0, 0, 98}},
+        {19, {0, 0, 1, 4}}, {786520, {12, 0, 0, 0}}, {TICKS_PER_DAY - 1, {23, 59, 59, 94}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(time_of_day_at_tick(c.ticks), c.time) << c.ticks;
+    }
+}
+
+// The random generator is seeded from the time of day: however often the
+// game polls, the seeds follow the ticks.
+TEST(Clock, TheTimeOfDayMovesOnlyWithTheTicks) {
+    TestMachine t;
+    Clock& clock = t.m.clock;
+    std::uint16_t tick = clock.ticks();
+    TimeOfDay time = clock.time_of_day();
+    int steps = 0;
+    for (int ms = 0; ms < 2000; ++ms) {
+        clock.DELAY(1);
+        const TimeOfDay now = clock.time_of_day();
+        if (clock.ticks() == tick) {
+            ASSERT_EQ(now, time) << ms;
+            continue;
+        }
+        const int step =
+            (now.seconds * 100 + now.hundredths) - (time.seconds * 100 + time.hundredths);
+        EXPECT_TRUE(step == 5 || step == 6) << ms << ": " << step;
+        tick = clock.ticks();
+        time = now;
+        ++steps;
+    }
+    EXPECT_EQ(steps, 36);
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/fonts.hpp"
-#include "tests/support/fake_backend.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma {
 namespace {
 
 using test::FakeBackend;
-using test::FakeMachine;
+using test::TestMachine;
 using Tone = FakeBackend::Tone;
 
 constexpr std::uint8_t BACKGROUND = 9;
@@ -21,11 +21,6 @@ constexpr std::uint8_t BACKGROUND = 9;
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        int driver = DETECT;
-        int mode = 0;
-        graphics.DETECTGRAPH(driver, mode);
-        graphics.INITGRAPH(driver, mode, "");
-        ASSERT_EQ(graphics.GRAPHRESULT(), grOk);
         for (int y = 0; y < SCREEN_HEIGHT; ++y) {
             for (int x = 0; x < SCREEN_WIDTH; ++x) {
                 graphics.put_pixel(x, y, BACKGROUND);
@@ -72,10 +67,10 @@ protected:
         EXPECT_EQ(console.WHEREY(), row);
     }
 
-    FakeMachine fake;
-    FakeBackend& backend = fake.backend;
-    Graphics& graphics = fake.machine.graphics;
-    Console& console = fake.machine.console;
+    TestMachine t{{.graphics = true}};
+    FakeBackend& backend = t.fake();
+    Graphics& graphics = t.m.graphics;
+    Console& console = t.m.console;
 };
 
 TEST_F(ConsoleTest, CharacterIsDrawnIntoItsCellOnColourZero) {
@@ -185,7 +180,7 @@ TEST_F(LineInputTest, TakesAtMostNCharactersAndRefusesTheNextWithABeep) {
     EXPECT_EQ(cell(29, 10, 7), glyph('j'));
     EXPECT_EQ(cell(30, 10, 7), untouched());
     expect_cursor(1, 11);
-    EXPECT_FALSE(fake.machine.keyboard.KEYPRESSED());
+    EXPECT_FALSE(t.m.keyboard.KEYPRESSED());
 }
 
 TEST_F(LineInputTest, EchoesAtTheCursorAndBackspaceErases) {
@@ -225,7 +220,7 @@ TEST_F(LineInputTest, ExtendedKeysAreReadAndIgnored) {
     backend.typing = {keys::LEFT, keystroke_for_character('a'), keys::UP, keys::ENTER};
     console.GOTOXY(1, 1);
     EXPECT_EQ(console.read_line(10), "a");
-    EXPECT_FALSE(fake.machine.keyboard.KEYPRESSED());
+    EXPECT_FALSE(t.m.keyboard.KEYPRESSED());
 }
 
 TEST_F(LineInputTest, UmlautsAreTakenAndEchoed) {
@@ -238,16 +233,15 @@ TEST_F(LineInputTest, UmlautsAreTakenAndEchoed) {
 }
 
 TEST(ConsoleOnTheTerminal, WritesReadsAndClearsThroughTheTerminal) {
-    FakeMachine fake;
-    fake.in.str("Ja, gr\xC3\xBC\xC3\x9F dich\nzweite\n");
-    Console& console = fake.machine.console;
-    ASSERT_FALSE(fake.machine.graphics.is_open());
+    TestMachine t({.terminal_input = "Ja, gr\xC3\xBC\xC3\x9F dich\nzweite\n"});
+    Console& console = t.m.console;
+    ASSERT_FALSE(t.m.graphics.is_open());
 
     console.write("Gr\x81\xE1");
     console.write_number(7, 3);
     console.write_line("!");
     console.CLRSCR();
-    EXPECT_EQ(fake.out.str(), "Grüß  7!\n");
+    EXPECT_EQ(t.terminal(), "Grüß  7!\n");
 
     EXPECT_EQ(console.read_line(8), "Ja, gr\x81\xE1");
     EXPECT_EQ(console.read_line(), "zweite");

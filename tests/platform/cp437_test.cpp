@@ -33,14 +33,21 @@ TEST(Cp437, KnownCharacters) {
     EXPECT_EQ(unicode_to_cp437(U'\u20AC'), 0);  // no euro sign
 }
 
-TEST(Cp437, ConvertsUtf8TextAndMarksWhatTheCodePageLacks) {
-    EXPECT_EQ(cp437("Grüße, Jürgen! ÄÖÜäö"),
-              "Gr\x81\xE1"
-              "e, J\x81rgen! \x8E\x99\x9A\x84\x94");
-    EXPECT_EQ(cp437("\a\r\n"), "\a\r\n");
-    EXPECT_EQ(cp437("5 €, 日本"), "5 ?, ??");
-    EXPECT_EQ(cp437("a\xFFz"), "a?z");  // malformed UTF-8
+TEST(Cp437, ConvertsLiteralsWhenCompiling) {
+    constexpr Cp437Literal gruss("Grüße, Jürgen! ÄÖÜäö ☺⌂");
+    static_assert(gruss.text() ==
+                  "Gr\x81\xE1"
+                  "e, J\x81rgen! \x8E\x99\x9A\x84\x94 \x01\x7F");
+    EXPECT_EQ(cp437("Für \a\r\n"), "F\x81r \a\r\n");
     EXPECT_EQ(cp437(""), "");
+}
+
+TEST(Cp437, ConvertsRunTimeTextAndMarksWhatTheCodePageLacks) {
+    EXPECT_EQ(utf8_to_cp437("Grüße"),
+              "Gr\x81\xE1"
+              "e");
+    EXPECT_EQ(utf8_to_cp437("5 €, 日本"), "5 ?, ??");
+    EXPECT_EQ(utf8_to_cp437("a\xFFz"), "a?z");  // malformed UTF-8
 }
 
 TEST(Cp437, WritesUtf8WithControlsKept) {

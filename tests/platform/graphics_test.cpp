@@ -5,55 +5,24 @@
 #include <array>
 #include <functional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/fonts.hpp"
 #include "platform/program_end.hpp"
-#include "platform/terminal.hpp"
+#include "tests/support/images.hpp"
+#include "tests/support/test_machine.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace keluma {
 namespace {
 
 using Rows = std::vector<std::string>;
 
-// An image in the EGA plane layout from rows of hex colour digits.
-std::vector<std::uint8_t> image(const Rows& rows) {
-    const int width = static_cast<int>(rows[0].size());
-    const int height = static_cast<int>(rows.size());
-    const int plane_bytes = (width + 7) / 8;
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>((width - 1) & 0xFF),
-                                       static_cast<std::uint8_t>((width - 1) >> 8),
-                                       static_cast<std::uint8_t>((height - 1) & 0xFF),
-                                       static_cast<std::uint8_t>((height - 1) >> 8)};
-    for (const std::string& row : rows) {
-        for (int plane = 0; plane < 4; ++plane) {
-            std::vector<std::uint8_t> bits(static_cast<std::size_t>(plane_bytes), 0);
-            for (int x = 0; x < width; ++x) {
-                const int colour =
-                    std::stoi(row.substr(static_cast<std::size_t>(x), 1), nullptr, 16);
-                if ((colour >> plane) & 1) {
-                    bits[static_cast<std::size_t>(x / 8)] |=
-                        static_cast<std::uint8_t>(0x80 >> (x % 8));
-                }
-            }
-            bytes.insert(bytes.end(), bits.begin(), bits.end());
-        }
-    }
-    return bytes;
-}
+using test::image_from_rows;
 
 class GraphicsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        int driver = VGA;
-        int mode = EGAHI;
-        g.INITGRAPH(driver, mode, "");
-        ASSERT_EQ(g.GRAPHRESULT(), grOk);
-        ASSERT_TRUE(g.is_open());
-    }
-
     // Colour numbers of a screen area as hex digits, one string per row.
     Rows area(int x, int y, int width, int height) const {
         Rows rows;
@@ -94,10 +63,8 @@ protected:
         g.BAR(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
     }
 
-    std::ostringstream out;
-    std::istringstream in;
-    Terminal terminal{out, in, false};
-    Graphics g{terminal, true};
+    test::TestMachine t{{.graphics = true}};
+    Graphics& g = t.m.graphics;
 };
 
 // --- PUTIMAGE -------------------------------------------------------------
@@ -116,10 +83,10 @@ TEST_F(GraphicsTest, PutImageReadsThePlaneLayout) {
 
 TEST_F(GraphicsTest, NormalPutCopiesAndXorPutCombines) {
     fill_screen(5);
-    g.PUTIMAGE(10, 10, image({"0F", "F0"}), NORMALPUT);
+    g.PUTIMAGE(10, 10, image_from_rows({"0F", "F0"}), NORMALPUT);
     EXPECT_EQ(area(9, 9, 4, 4), (Rows{"5555", "50F5", "5F05", "5555"}));
 
-    const auto sprite = image({"1234", "5678", "9ABC"});
+    const auto sprite = image_from_rows({"1234", "5678", "9ABC"});
     g.PUTIMAGE(100, 100, sprite, XORPUT);
     EXPECT_EQ(area(100, 100, 4, 3), (Rows{"4761", "032D", "CFE9"}));
     g.PUTIMAGE(100, 100, sprite, XORPUT);
@@ -139,7 +106,7 @@ class PutImagePlacement : public GraphicsTest, public testing::WithParamInterfac
 TEST_P(PutImagePlacement, IsDrawnWholeOrNotAtAll) {
     const Placement& p = GetParam();
     g.SETVIEWPORT(p.viewport.x1, p.viewport.y1, p.viewport.x2, p.viewport.y2, p.viewport.clip);
-    g.PUTIMAGE(p.x, p.y, image({"1234", "5678", "9ABC"}), NORMALPUT);
+    g.PUTIMAGE(p.x, p.y, image_from_rows({"1234", "5678", "9ABC"}), NORMALPUT);
     if (p.drawn) {
         EXPECT_EQ(area(p.screen_x, p.screen_y, 4, 3), (Rows{"1234", "5678", "9ABC"}));
         EXPECT_EQ(coloured_pixels(), 12);
@@ -169,19 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
 
 TEST_F(GraphicsTest, PutImageIsCutAtTheBottomRow) {
-    g.PUTIMAGE(0, 348, image({"1234", "5678", "9ABC"}), NORMALPUT);
+    g.PUTIMAGE(0, 348, image_from_rows({"1234", "5678", "9ABC"}), NORMALPUT);
     EXPECT_EQ(area(0, 348, 4, 2), (Rows{"1234", "5678"}));
     EXPECT_EQ(coloured_pixels(), 8);
 
     g.SETVIEWPORT(0, 300, 639, 349, CLIPON);
-    g.PUTIMAGE(10, 49, image({"1234", "5678", "9ABC"}), NORMALPUT);
+    g.PUTIMAGE(10, 49, image_from_rows({"1234", "5678", "9ABC"}), NORMALPUT);
     EXPECT_EQ(area(10, 349, 4, 1), (Rows{"1234"}));
-    g.PUTIMAGE(20, 50, image({"1234"}), NORMALPUT);  // wholly below the screen
+    g.PUTIMAGE(20, 50, image_from_rows({"1234"}), NORMALPUT);  // wholly below the screen
     EXPECT_EQ(coloured_pixels(), 12);
 }
 
 TEST_F(GraphicsTest, PutImageNeverReadsBeyondTheImage) {
-    const auto sprite = image({"1234", "5678", "9ABC"});
+    const auto sprite = image_from_rows({"1234", "5678", "9ABC"});
     const std::span<const std::uint8_t> whole(sprite);
     g.PUTIMAGE(0, 0, whole.first(3), NORMALPUT);
     g.PUTIMAGE(0, 0, whole.first(sprite.size() - 1), NORMALPUT);
@@ -314,7 +281,7 @@ TEST_F(GraphicsTest, ColoursAreStoredAndReturned) {
 
 TEST_F(GraphicsTest, GenerationRisesWithEveryVisibleChange) {
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"PUTIMAGE", [&] { g.PUTIMAGE(0, 0, image({"1"}), NORMALPUT); }},
+        {"PUTIMAGE", [&] { g.PUTIMAGE(0, 0, image_from_rows({"1"}), NORMALPUT); }},
         {"BAR", [&] { g.BAR(0, 0, 5, 5); }},
         {"LINE", [&] { g.LINE(0, 0, 5, 5); }},
         {"RECTANGLE", [&] { g.RECTANGLE(0, 0, 5, 5); }},
@@ -514,15 +481,9 @@ TEST_F(GraphicsTest, CloseGraphReturnsToTextMode) {
     EXPECT_FALSE(g.is_open());
 }
 
-struct Station {
-    std::ostringstream out;
-    std::istringstream in;
-    Terminal terminal{out, in, false};
-};
-
 TEST(GraphicsStart, DetectGraphFindsVgaOnADisplay) {
-    Station station;
-    Graphics g(station.terminal, true);
+    test::TestMachine t;
+    Graphics& g = t.m.graphics;
     EXPECT_GE(g.REGISTERBGIDRIVER(), 0);
     EXPECT_GE(g.REGISTERBGIFONT(), 0);
     int driver = DETECT;
@@ -534,8 +495,8 @@ TEST(GraphicsStart, DetectGraphFindsVgaOnADisplay) {
 }
 
 TEST(GraphicsStart, WithoutADisplayNothingIsDetectedAndNothingOpens) {
-    Station station;
-    Graphics g(station.terminal, false);
+    test::TestMachine t({.display = false});
+    Graphics& g = t.m.graphics;
     int driver = DETECT;
     int mode = 0;
     g.DETECTGRAPH(driver, mode);
@@ -561,17 +522,18 @@ TEST(GraphicsStart, InitGraphOpensTheEgaAndVgaDriversOrDetectsOne) {
     const Request requests[] = {{EGA, EGAHI, true}, {EGA64, EGAHI, true}, {VGA, EGAHI, true},
                                 {DETECT, 0, true},  {1, EGAHI, false},    {VGA, 2, false}};
     for (const Request& request : requests) {
-        Station station;
-        Graphics g(station.terminal, true);
+        test::TestMachine t;
+        Graphics& g = t.m.graphics;
         int driver = request.driver;
         int mode = request.mode;
         g.INITGRAPH(driver, mode, "");
         EXPECT_EQ(g.is_open(), request.opens) << request.driver << "/" << request.mode;
         EXPECT_EQ(g.GRAPHRESULT() == grOk, request.opens) << request.driver << "/" << request.mode;
+        EXPECT_EQ(t.fake().screen_shown, request.opens) << request.driver << "/" << request.mode;
     }
 
-    Station station;
-    Graphics g(station.terminal, true);
+    test::TestMachine t;
+    Graphics& g = t.m.graphics;
     int driver = DETECT;
     int mode = 0;
     g.INITGRAPH(driver, mode, "");
@@ -582,7 +544,7 @@ TEST(GraphicsStart, InitGraphOpensTheEgaAndVgaDriversOrDetectsOne) {
 using Operation = std::function<void(Graphics&)>;
 
 const std::vector<std::pair<const char*, Operation>> DRAWING_OPERATIONS = {
-    {"PUTIMAGE", [](Graphics& g) { g.PUTIMAGE(0, 0, image({"1"}), NORMALPUT); }},
+    {"PUTIMAGE", [](Graphics& g) { g.PUTIMAGE(0, 0, image_from_rows({"1"}), NORMALPUT); }},
     {"SETCOLOR", [](Graphics& g) { g.SETCOLOR(2); }},
     {"SETBKCOLOR", [](Graphics& g) { g.SETBKCOLOR(0); }},
     {"SETFILLSTYLE", [](Graphics& g) { g.SETFILLSTYLE(SOLIDFILL, 0); }},
@@ -599,34 +561,43 @@ const std::vector<std::pair<const char*, Operation>> DRAWING_OPERATIONS = {
     {"SETGRAPHMODE", [](Graphics& g) { g.SETGRAPHMODE(EGAHI); }},
 };
 
-void expect_graphics_error(const char* name, const Operation& operation, Graphics& g,
-                           Station& station) {
-    try {
-        operation(g);
-        ADD_FAILURE() << name << " did not end the program";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exit_code, 1) << name;
-    }
-    EXPECT_EQ(station.out.str(), "BGI Error: Graphics not initialized (use InitGraph)\n") << name;
+void expect_graphics_error(const char* name, const Operation& operation, test::TestMachine& t) {
+    EXPECT_EQ(test::program_end_of([&] { operation(t.m.graphics); }).exit_code, 1) << name;
+    EXPECT_EQ(t.terminal(), "BGI Error: Graphics not initialized (use InitGraph)\n") << name;
+}
+
+TEST(GraphicsStart, AScreenThatCannotBeShownIsNoGraphicsHardware) {
+    test::TestMachine t;
+    t.fake().screen_opens = false;
+    int driver = DETECT;
+    int mode = 0;
+    t.m.graphics.INITGRAPH(driver, mode, "");
+    EXPECT_EQ(t.m.graphics.GRAPHRESULT(), grNotDetected);
+    EXPECT_FALSE(t.m.graphics.is_open());
+}
+
+TEST(GraphicsStart, TheScreenIsShownFromInitGraphToCloseGraph) {
+    test::TestMachine t;
+    int driver = DETECT;
+    int mode = 0;
+    t.m.graphics.INITGRAPH(driver, mode, "");
+    EXPECT_TRUE(t.fake().screen_shown);
+    t.m.graphics.CLOSEGRAPH();
+    EXPECT_FALSE(t.fake().screen_shown);
 }
 
 TEST(GraphicsStart, DrawingBeforeInitGraphEndsTheProgram) {
     for (const auto& [name, operation] : DRAWING_OPERATIONS) {
-        Station station;
-        Graphics g(station.terminal, true);
-        expect_graphics_error(name, operation, g, station);
+        test::TestMachine t;
+        expect_graphics_error(name, operation, t);
     }
 }
 
 TEST(GraphicsStart, DrawingAfterCloseGraphEndsTheProgram) {
     for (const auto& [name, operation] : DRAWING_OPERATIONS) {
-        Station station;
-        Graphics g(station.terminal, true);
-        int driver = VGA;
-        int mode = EGAHI;
-        g.INITGRAPH(driver, mode, "");
-        g.CLOSEGRAPH();
-        expect_graphics_error(name, operation, g, station);
+        test::TestMachine t({.graphics = true});
+        t.m.graphics.CLOSEGRAPH();
+        expect_graphics_error(name, operation, t);
     }
 }
 

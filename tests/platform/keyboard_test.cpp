@@ -4,20 +4,20 @@
 
 #include <vector>
 
-#include "tests/support/fake_backend.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma {
 namespace {
 
 using test::FakeBackend;
-using test::FakeMachine;
+using test::TestMachine;
 using Tone = FakeBackend::Tone;
 
 class KeyboardTest : public ::testing::Test {
 protected:
-    FakeMachine fake;
-    FakeBackend& backend = fake.backend;
-    Keyboard& keyboard = fake.machine.keyboard;
+    TestMachine t;
+    FakeBackend& backend = t.fake();
+    Keyboard& keyboard = t.m.keyboard;
 
     std::vector<int> read_all() {
         std::vector<int> codes;

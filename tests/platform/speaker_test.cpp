@@ -4,23 +4,23 @@
 
 #include <vector>
 
-#include "tests/support/fake_backend.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma {
 namespace {
 
 using test::FakeBackend;
-using test::FakeMachine;
+using test::TestMachine;
 using Tone = FakeBackend::Tone;
 
 constexpr Micros ms(Micros count) { return count * MICROS_PER_MS; }
 
 class SpeakerTest : public ::testing::Test {
 protected:
-    FakeMachine fake;
-    Speaker& speaker = fake.machine.speaker;
-    Clock& clock = fake.machine.clock;
-    std::vector<Tone>& tones = fake.backend.tones;
+    TestMachine t;
+    Speaker& speaker = t.m.speaker;
+    Clock& clock = t.m.clock;
+    std::vector<Tone>& tones = t.fake().tones;
 };
 
 TEST_F(SpeakerTest, SoundAndNosoundChangeTheToneNow) {

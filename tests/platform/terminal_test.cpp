@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
+
+#include "tests/support/test_support.hpp"
 
 namespace keluma {
 namespace {
@@ -45,6 +50,26 @@ TEST(Terminal, ClearsOnlyAnInteractiveScreen) {
     std::ostringstream screen;
     Terminal(screen, in, true).clear();
     EXPECT_EQ(screen.str(), "\x1b[2J\x1b[H");
+}
+
+TEST(Terminal, AWriteThatFailsStopsWithRuntimeError101) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const std::pair<const char*, std::function<void(Terminal&)>> writes[] = {
+        {"write", [](Terminal& terminal) { terminal.write("Vielen Dank"); }},
+        {"write_line", [](Terminal& terminal) { terminal.write_line("Vielen Dank"); }},
+        {"clear", [](Terminal& terminal) { terminal.clear(); }},
+    };
+    for (const auto& [name, write] : writes) {
+        std::ofstream full("/dev/full");
+        std::istringstream in;
+        Terminal terminal(full, in, true);
+        const ProgramEnd end = test::program_end_of([&] { write(terminal); });
+        EXPECT_EQ(end.exit_code, 101) << name;
+        EXPECT_EQ(end.diagnostic, "Runtime error 101: standard output: No space left on device")
+            << name;
+    }
 }
 
 }  // namespace

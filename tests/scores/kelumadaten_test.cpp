@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "scores/highscore_datei.hpp"
-#include "tests/scores/testspiel.hpp"
+#include "tests/scores/highscore_testdaten.hpp"
+#include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace keluma::test {
@@ -21,9 +22,9 @@ const std::string FIXTURE(
     30);
 
 TEST(KELUMADATEN, FileRecordsAreFifteenBytesAndRoundTripByteForByte) {
-    WorkingDirectory wd(false);
-    schreiben("KELUMA.dat", FIXTURE);
-    Testspiel t;
+    TestMachine t;
+    programmstart(t.spiel);
+    write_file(t.file("KELUMA.dat"), FIXTURE);
     HIGHSCORE_LADEN(t.spiel);
     const auto& inhalt = t.spiel.z.INHALT;
     EXPECT_EQ(inhalt[1].VORNAME(), "Bello");
@@ -33,7 +34,7 @@ TEST(KELUMADATEN, FileRecordsAreFifteenBytesAndRoundTripByteForByte) {
     EXPECT_EQ(inhalt[3].VORNAME(), "unbekannt ") << "slots after the last record keep theirs";
 
     HIGHSCORE_ABSPEICHERN(t.spiel);
-    const std::string gespeichert = read_file("KELUMA.dat");
+    const std::string gespeichert = read_file(t.file("KELUMA.dat"));
     ASSERT_EQ(gespeichert.size(), 150u);
     EXPECT_EQ(gespeichert.substr(0, 30), FIXTURE) << "bytes beyond the length are kept";
     EXPECT_EQ(gespeichert.substr(30, 15), satz("unbekannt ", 0));

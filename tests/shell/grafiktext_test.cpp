@@ -2,34 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
 
-#include "platform/headless/headless_backend.hpp"
 #include "platform/machine.hpp"
 #include "shell/tastatur.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma {
 namespace {
 
 // A machine in graphics mode over a headless backend running `script`.
-class Rechner {
-public:
-    explicit Rechner(const std::string& script = "")
-        : backend_(make_headless_backend({script, "test", {}})), m(*backend_, out_, in_) {
-        int driver = DETECT;
-        int mode = 0;
-        m.graphics.DETECTGRAPH(driver, mode);
-        m.graphics.INITGRAPH(driver, mode, "");
-    }
-
-private:
-    std::ostringstream out_;
-    std::istringstream in_;
-    std::unique_ptr<Backend> backend_;
-
-public:
-    Machine m;
-};
+test::TestMachine rechner(const std::string& script = "") {
+    return test::TestMachine({.headless = true, .script = script, .graphics = true});
+}
 
 constexpr std::uint8_t UNTERGRUND = 5;
 
@@ -50,7 +35,7 @@ TEST(GRAFIKTEXT, BoxIsOneLargerThanTextWidthAndFiveQuartersHeight) {
         int breite, hoehe;  // of the box: w + 1 by h + 1
     };
     for (const Fall f : {Fall{1, 17, 11}, Fall{2, 33, 21}, Fall{3, 49, 31}}) {
-        Rechner r;
+        test::TestMachine r = rechner();
         Graphics& g = r.m.graphics;
         g.SETFILLSTYLE(SOLIDFILL, UNTERGRUND);
         g.BAR(0, 0, 639, 349);
@@ -67,7 +52,7 @@ TEST(GRAFIKTEXT, BoxIsOneLargerThanTextWidthAndFiveQuartersHeight) {
 }
 
 TEST(GRAFIKTEXT, EmptyTextDrawsABoxOfWidthOne) {
-    Rechner r;
+    test::TestMachine r = rechner();
     Graphics& g = r.m.graphics;
     g.SETFILLSTYLE(SOLIDFILL, UNTERGRUND);
     g.BAR(0, 0, 639, 349);
@@ -77,7 +62,7 @@ TEST(GRAFIKTEXT, EmptyTextDrawsABoxOfWidthOne) {
 }
 
 TEST(GRAFIKTEXT, SpacesEraseEarlierText) {
-    Rechner r;
+    test::TestMachine r = rechner();
     Graphics& g = r.m.graphics;
     g.SETCOLOR(14);
     GRAFIKTEXT(r.m, 200, 250, "Moment", 1);
@@ -109,13 +94,22 @@ TEST(BUFREADSTR, TakesAtMostNCharactersWithoutTheReturn) {
         {"type Hund\nkey Backspace Backspace\ntype se\nkey Enter\n", "Huse"},
     };
     for (const Fall& f : faelle) {
-        Rechner r(f.script);
+        test::TestMachine r = rechner(f.script);
         EXPECT_EQ(BUFREADSTR(r.m, 10), f.erwartet) << f.script;
     }
 }
 
+TEST(BUFREADSTR, NeverSeesTheScanCodeThatReadkeyHoldsBack) {
+    // Up gives 0 and holds back its scan code 72, an 'H'; the flush keeps it.
+    test::TestMachine r = rechner("key Up\nwait 10\ntype Anna\nkey Enter\n");
+    EXPECT_EQ(r.m.keyboard.READKEY(), 0);
+    TASTATURPUFFER_LOESCHEN(r.m);
+    EXPECT_EQ(BUFREADSTR(r.m, 10), "Anna");
+    EXPECT_EQ(r.m.keyboard.READKEY(), keys::UP.scan) << "still held back for READKEY";
+}
+
 TEST(TASTATURPUFFER_LOESCHEN, ThrowsAwayTypedKeys) {
-    Rechner r("type abc\nwait 10\ntype d\n");
+    test::TestMachine r = rechner("type abc\nwait 10\ntype d\n");
     r.m.clock.DELAY(5);
     ASSERT_TRUE(r.m.keyboard.KEYPRESSED());
     TASTATURPUFFER_LOESCHEN(r.m);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <sstream>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +16,8 @@ namespace keluma::test {
 // A backend for tests. Its clock moves only when the machine waits, it
 // records every tone change, and it types its queued keys one at a time
 // whenever the game blocks on an empty keyboard; it can also close the
-// window at the n-th such wait.
+// window at the n-th such wait or at a moment of its clock, and refuse to
+// show the screen.
 class FakeBackend : public Backend {
 public:
     static constexpr Micros NOON = 12LL * 3600 * MICROS_PER_SECOND;
@@ -30,6 +31,16 @@ public:
 
     void attach(Machine& machine) override { machine_ = &machine; }
     bool has_display() const override { return display; }
+    bool open_screen() override {
+        screen_shown = screen_opens;
+        return screen_opens;
+    }
+    void close_screen() override { screen_shown = false; }
+    void show_screen_now() override {
+        if (on_show_screen_now) {
+            on_show_screen_now();
+        }
+    }
     Micros now() const override { return clock; }
     Micros start_time_of_day() const override { return time_of_day_at_start; }
     void pump() override {
@@ -39,6 +50,12 @@ public:
     }
     void wait_until(Micros t) override {
         pump();
+        if (close_window_at_time != 0 && t > close_window_at_time) {
+            // The wait that would pass the moment ends there, as the
+            // window's backend ends any wait.
+            clock = close_window_at_time;
+            throw WindowClosed{};
+        }
         clock = std::max(clock, t);
     }
     void idle() override {
@@ -52,7 +69,7 @@ public:
         }
         pump();
         if (typing.empty()) {
-            throw ProgramEnd{3, "input script ended"};
+            throw ProgramEnd{SCRIPT_ENDED_EXIT, "input script ended"};
         }
         machine_->keyboard.type(typing.front());
         typing.pop_front();
@@ -74,20 +91,17 @@ public:
     Micros clock = 0;
     Micros time_of_day_at_start = NOON;
     bool display = true;
+    bool screen_opens = true;   // whether a screen can be shown on the display
+    bool screen_shown = false;  // between the graphics mode's start and its end
+    // Called where the game is about to block on a file.
+    std::function<void()> on_show_screen_now;
     int idles = 0;
     int input_waits = 0;
-    int close_window_at = 0;  // 0: never
+    int close_window_at = 0;          // 0: never
+    Micros close_window_at_time = 0;  // 0: never
 
 private:
     Machine* machine_ = nullptr;
-};
-
-// A whole machine on the fake backend, with captured terminal streams.
-struct FakeMachine {
-    FakeBackend backend;
-    std::ostringstream out;
-    std::istringstream in;
-    Machine machine{backend, out, in};
 };
 
 }  // namespace keluma::test

@@ -1,64 +1,81 @@
 #include "tests/support/test_support.hpp"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <memory>
-#include <random>
 #include <sstream>
 #include <stdexcept>
-
-#include "platform/headless/headless_backend.hpp"
-#include "platform/machine.hpp"
-#include "platform/program_end.hpp"
-#include "shell/hauptprogramm.hpp"
 
 namespace keluma::test {
 
 namespace fs = std::filesystem;
 
-WorkingDirectory::WorkingDirectory(bool with_sprites) : previous_(fs::current_path()) {
-    std::random_device random;
-    do {
-        path_ = fs::temp_directory_path() / ("keluma-test-" + std::to_string(random()));
-    } while (fs::exists(path_));
-    fs::create_directories(path_);
-    if (with_sprites) {
-        for (const auto& entry : fs::directory_iterator(KELUMA_ART_DIR)) {
-            if (entry.path().extension() == ".pic") {
-                fs::copy_file(entry.path(), path_ / entry.path().filename());
+namespace {
+
+// Leaves root for the user nobody; false when that fails.
+bool become_nobody() {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        return false;
+    }
+    const gid_t group = nobody->pw_gid;
+    return setgroups(0, nullptr) == 0 && setresgid(group, group, group) == 0 &&
+           setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0;
+}
+
+bool passes_in_child(const std::function<void()>& body, bool ordinary_user) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (child == 0) {
+        int status = 0;
+        if (ordinary_user && geteuid() == 0 && !become_nobody()) {
+            std::fprintf(stderr, "cannot become the user nobody\n");
+            status = 2;
+        } else {
+            try {
+                body();
+                status = testing::Test::HasFailure() ? 1 : 0;
+            } catch (...) {
+                std::fprintf(stderr, "the child process ended with an exception\n");
+                status = 3;
             }
         }
+        std::fflush(nullptr);
+        _exit(status);
     }
-    fs::current_path(path_);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) {
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-WorkingDirectory::~WorkingDirectory() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    fs::remove_all(path_, ignored);
-}
+}  // namespace
 
-HeadlessRun run_headless_game(const std::string& script) {
-    HeadlessRun run;
-    run.captures = fs::current_path() / "captures";
-    fs::create_directories(run.captures);
-    std::ostringstream out;
-    std::ostringstream err;
-    std::istringstream in;
+ProgramEnd program_end_of(const std::function<void()>& run) {
     try {
-        auto backend = make_headless_backend({script, "script", run.captures});
-        Machine machine(*backend, out, in);
-        run.exit_code = run_keluma(machine, err);
+        run();
     } catch (const ProgramEnd& end) {
-        run.exit_code = end.exit_code;
-        err << end.diagnostic << '\n';
+        return end;
     }
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    ADD_FAILURE() << "the program did not end";
+    return {};
+}
+
+bool passes_in_child(const std::function<void()>& body) { return passes_in_child(body, false); }
+
+bool passes_as_ordinary_user(const std::function<void()>& body) {
+    return passes_in_child(body, true);
 }
 
 Png read_png(const fs::path& file) {
@@ -85,14 +102,8 @@ std::string read_file(const fs::path& file) {
     return content.str();
 }
 
-ProgramEnd program_end_of(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const ProgramEnd& end) {
-        return end;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return {};
+void write_file(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 }  // namespace keluma::test

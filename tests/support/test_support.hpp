@@ -8,32 +8,17 @@
 
 namespace keluma::test {
 
-// A fresh temporary directory that is the working directory while the
-// object lives; `with_sprites` copies the sixteen sprite files into it.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(bool with_sprites = true);
-    ~WorkingDirectory();
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+// How `run` ends the program; a failure of the test when it returns.
+ProgramEnd program_end_of(const std::function<void()>& run);
 
-    const std::filesystem::path& path() const { return path_; }
+// Runs `body` in a child process and tells whether it passed: its failures
+// are reported in the child's output. The child's changes to the process
+// (limits, signals, the user) end with it.
+bool passes_in_child(const std::function<void()>& body);
 
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
-
-struct HeadlessRun {
-    int exit_code = 0;
-    std::string out;  // terminal output (UTF-8)
-    std::string err;  // standard error
-    std::filesystem::path captures;
-};
-
-// Runs the whole game headless in the current working directory with the
-// given script; captures go to a fresh directory inside it.
-HeadlessRun run_headless_game(const std::string& script);
+// The same as an ordinary user: a test that runs as root, who may write
+// what nobody else may, runs `body` as the user nobody.
+bool passes_as_ordinary_user(const std::function<void()>& body);
 
 // Reads a capture PNG into RGB bytes, row by row.
 struct Png {
@@ -45,8 +30,6 @@ struct Png {
 Png read_png(const std::filesystem::path& file);
 
 std::string read_file(const std::filesystem::path& file);
-
-// How `run` ends the program; a failure of the test when it returns.
-ProgramEnd program_end_of(const std::function<void()>& run);
+void write_file(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace keluma::test

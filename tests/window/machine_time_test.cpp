@@ -22,6 +22,9 @@ public:
 
     void attach(Machine&) override {}
     bool has_display() const override { return false; }
+    bool open_screen() override { return false; }
+    void close_screen() override {}
+    void show_screen_now() override {}
     Micros now() const override { return machine_time_ ? time_.now(real) : real; }
     Micros start_time_of_day() const override { return 0; }
     void pump() override {}

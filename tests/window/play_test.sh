@@ -1,6 +1,7 @@
 #!/bin/bash
-# The SDL build of the game in a real X server: its window shows the
-# playfield of level 1, real key events move the pug (a held key cell after
+# The SDL build of the game in a real X server: past the name screen (Return
+# for the name, N for no instructions) its window shows the playfield of
+# level 1, real key events move the pug (a held key cell after
 # cell), Escape leads to the highscore screen and Return to the farewell on
 # the terminal.
 #
@@ -12,11 +13,13 @@ source "$(dirname "$0")/x_session.sh"
 
 start_x_server
 start_game
+wait_for_title
+# Keys go to the focused window, as typed on the keyboard.
+give_name
+xdotool key n
 wait_for_playfield
 pug_at 10 1 || fail "the pug does not start on cell (10, 1)"
 
-# Keys go to the focused window, as typed on the keyboard.
-xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 xdotool key Right
 wait_for_pug_at 11 1
 

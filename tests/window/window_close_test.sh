@@ -12,8 +12,8 @@ sprites=$(realpath "$2")
 source "$(dirname "$0")/x_session.sh"
 
 start_x_server
-start_game
-wait_for_playfield
+start_game SDL_AUDIODRIVER=dummy
+wait_for_title
 
 kill -TERM "$game_pid"
 wait_for_game_end

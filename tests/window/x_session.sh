@@ -29,9 +29,11 @@ for tool in Xvfb xdotool import /usr/bin/convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-# Xvfb on a free display; DISPLAY points to it.
+# Xvfb on a free display, 24 bits deep unless DEPTH is given; DISPLAY
+# points to it.
 start_x_server() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    local depth=${1:-24}
+    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
@@ -42,13 +44,20 @@ start_x_server() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
-# The game, until its window is there; `window` is its id. The software
-# renderer keeps it light (no OpenGL emulated on the processor).
-start_game() {
+# The game's directory, $work/game, with the sprite files.
+prepare_game_directory() {
     mkdir "$work/game"
     cp "$sprites"/*.pic "$work/game/" || fail "no sprite files in $sprites"
-    (cd "$work/game" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-        exec "$keluma" >"$work/game.out" 2>"$work/game.err" </dev/null) &
+}
+
+# The game in its directory (prepared if it is not yet), until its window is
+# there; `window` is its id. The software renderer keeps it light (no OpenGL
+# emulated on the processor); the audio device is the machine's own, if it
+# has one. Variables given as arguments (NAME=VALUE) go to the game.
+start_game() {
+    [ -d "$work/game" ] || prepare_game_directory
+    (cd "$work/game" && exec env SDL_RENDER_DRIVER=software "$@" \
+        "$keluma" >"$work/game.out" 2>"$work/game.err" </dev/null) &
     game_pid=$!
     window=$(timeout 15 xdotool search --sync --name '^KELUMA$' | head -n 1)
     [ -n "$window" ] || fail "no window named KELUMA"
@@ -66,12 +75,15 @@ wait_for_game_end() {
     game_pid=
 }
 
-# The farewell of every orderly end on the terminal, and exit code 0.
+# The farewell of every orderly end on the terminal and nothing else there,
+# nothing on standard error, and exit code 0.
 expect_orderly_end() {
     [ "$status" -eq 0 ] || fail "exit code $status"
-    grep -q 'Vielen Dank für Ihr Interesse\.\.\.' "$work/game.out" ||
-        fail "no farewell on the terminal"
-    [ "$(grep -c . "$work/game.out")" -ge 2 ] || fail "fewer than two farewell lines"
+    printf '%s\n' 'KELUMA - Idee, Programm und Grafik: das KELUMA-Team, 2026' \
+        'Vielen Dank für Ihr Interesse...' | cmp -s - "$work/game.out" ||
+        fail "the terminal shows other than the farewell"
+    [ -s "$work/game.err" ] && fail "standard error is not empty"
+    return 0
 }
 
 # Writes a screenshot of the window to FILE.
@@ -99,8 +111,41 @@ above() { awk -v v="$1" -v limit="$2" 'BEGIN { exit !(v > limit) }'; }
 below() { awk -v v="$1" -v limit="$2" 'BEGIN { exit !(v < limit) }'; }
 
 GREEN='#00AA00'
+YELLOW='#FFFF55'
+LIGHT_GREY='#AAAAAA'
 RED='#AA0000'
 BROWN='#AA5500'
+
+# The title: "** K E L U M A **" in green at (180, 116), size 2, and the
+# yellow line "Für EGA/VGA-Farbkarten 640 x 350" at (60, 160); nothing of
+# either colour lower down inside the flower frame. Leaves the shares it
+# found in `title_found`.
+title_shown() {
+    screenshot "$work/title.png" || return 1
+    local title_green line_yellow line_green bottom_yellow
+    title_green=$(share_of "$work/title.png" "$GREEN" 180 116 272 16)
+    line_yellow=$(share_of "$work/title.png" "$YELLOW" 60 160 512 16)
+    line_green=$(share_of "$work/title.png" "$GREEN" 60 160 512 16)
+    bottom_yellow=$(share_of "$work/title.png" "$YELLOW" 40 280 560 35)
+    title_found="green title $title_green, yellow line $line_yellow, green in that line"
+    title_found+=" $line_green, yellow below $bottom_yellow"
+    above "$title_green" 0.1 && above "$line_yellow" 0.1 && below "$line_green" 0.01 &&
+        below "$bottom_yellow" 0.01
+}
+
+# The waiting text "Bitte einen Moment Geduld... " in yellow at (200, 250),
+# in the screenshot SHOT.
+waiting_text_share() { share_of "$1" "$YELLOW" 200 250 232 8; }
+
+# Waits up to 5 s for the title in the window.
+wait_for_title() {
+    for _ in $(seq 50); do
+        title_shown && return
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
+        sleep 0.1
+    done
+    fail "no title in the window ($title_found)"
+}
 
 # Top-left pixel of the sprite on cell (COLUMN, ROW) of the field.
 cell_x() { echo $((35 * $1 + 7)); }
@@ -141,4 +186,26 @@ wait_for_pug_at() {
         sleep 0.1
     done
     fail "the pug is not on cell ($1, $2)"
+}
+
+# Waits up to 5 s until COLOUR covers a twentieth of the rectangle X Y W H;
+# WHAT names it in the failure.
+wait_for_colour() {
+    local colour=$1 x=$2 y=$3 w=$4 h=$5 what=$6 share=0
+    for _ in $(seq 50); do
+        if screenshot "$work/wait.png"; then
+            share=$(share_of "$work/wait.png" "$colour" "$x" "$y" "$w" "$h")
+            above "$share" 0.05 && return
+        fi
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
+        sleep 0.1
+    done
+    fail "no $what in the window (share $share)"
+}
+
+# Return for the name, then waits for "Spielanleitung(J/N)? " in row 19.
+give_name() {
+    xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    xdotool key Return
+    wait_for_colour "$LIGHT_GREY" 232 252 168 14 "question after the name"
 }

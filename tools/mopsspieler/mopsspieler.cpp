@@ -127,49 +127,20 @@ std::optional<Zelle> sprung_bei(const Spielzustand& z, Zelle c) {
     return spot;
 }
 
-// The machine's clock at other moments than now, for the ticks and the
-// time of day then.
-class Uhr final : public Backend {
-public:
-    explicit Uhr(const Machine& m) : start_(m.backend.start_time_of_day()) {}
-
-    TimeOfDay tageszeit(Micros t) {
-        jetzt_ = t;
-        return uhr_.time_of_day();
+// The first moment from `ab` on at which the machine's tick count is past
+// `frist`.
+Micros faellig(const Clock& uhr, Micros ab, std::uint16_t frist) {
+    const auto ist_faellig = [&](Micros t) { return tick_passed(uhr.ticks_at(t), frist); };
+    if (ist_faellig(ab)) {
+        return ab;
     }
-    // The first moment from `ab` on at which the tick count is past `frist`.
-    Micros faellig(Micros ab, std::uint16_t frist) {
-        Micros vorher = ab, faellig = ab + 10 * MICROS_PER_SECOND;
-        if (ist_faellig(ab, frist)) {
-            return ab;
-        }
-        while (faellig - vorher > 1) {
-            const Micros mitte = vorher + (faellig - vorher) / 2;
-            (ist_faellig(mitte, frist) ? faellig : vorher) = mitte;
-        }
-        return faellig;
+    Micros vorher = ab, bald = ab + 10 * MICROS_PER_SECOND;
+    while (bald - vorher > 1) {
+        const Micros mitte = vorher + (bald - vorher) / 2;
+        (ist_faellig(mitte) ? bald : vorher) = mitte;
     }
-
-    void attach(Machine&) override {}
-    bool has_display() const override { return false; }
-    Micros now() const override { return jetzt_; }
-    Micros start_time_of_day() const override { return start_; }
-    void pump() override {}
-    void wait_until(Micros) override {}
-    void idle() override {}
-    void wait_for_input() override {}
-    void tone_change(Micros, int) override {}
-
-private:
-    bool ist_faellig(Micros t, std::uint16_t frist) {
-        jetzt_ = t;
-        return tick_passed(uhr_.ticks(), frist);
-    }
-
-    Micros start_;
-    Micros jetzt_ = 0;
-    Clock uhr_{*this};
-};
+    return bald;
+}
 
 bool im_versuch(const Spielzustand& z) {
     const auto im_feld = [](std::uint8_t x, std::uint8_t y) {
@@ -217,7 +188,7 @@ public:
     Spieler(const Spiel& spiel, const Mopsspieler::Wege& wege)
         : z_(spiel.z),
           lage_{spiel.z, spiel.z.KREBSE},
-          uhr_(spiel.m),
+          uhr_(spiel.m.clock),
           jetzt_(spiel.m.clock.now()),
           weg_(wege.weg),
           tour_(wege.tour) {}
@@ -227,7 +198,7 @@ public:
             // The next step decides a devil's jump (and from level 5 on
             // every other time lights a fire). Moving when it comes, the pug
             // knows the step's moment and so what the lot will bring.
-            const Micros schritt = uhr_.faellig(jetzt_, z_.schrittfrist);
+            const Micros schritt = faellig(uhr_, jetzt_, z_.schrittfrist);
             if (jetzt_ + zugdauer(RICHTUNGEN[0]) >= schritt) {
                 return taste(zug_in_den_schritt(schritt));
             }
@@ -291,14 +262,14 @@ private:
         const std::optional<Zelle> sprung = sprung_bei(z_, nach);
         if (sprung) {
             Random zufall;
-            const std::size_t d = krebs_losen(zufall, uhr_.tageszeit(ende));
+            const std::size_t d = krebs_losen(zufall, uhr_.time_of_day_at(ende));
             danach.krebse[z_.XH[d]][z_.YH[d]] = 0;
             danach.krebse[sprung->x][sprung->y] = 1;
         }
         if (feuer) {
             Random zufall;
             const Micros brand = ende + (sprung ? SPRUNG_TON : 0);
-            const auto [x, y] = feuerzelle_losen(zufall, uhr_.tageszeit(brand));
+            const auto [x, y] = feuerzelle_losen(zufall, uhr_.time_of_day_at(brand));
             if (Zelle{x, y} == nach) {
                 return std::nullopt;
             }
@@ -321,7 +292,7 @@ private:
         }
         const auto schritte = static_cast<std::uint16_t>(8 * (5 - z_.krebszaehler));
         const Micros sprung =
-            uhr_.faellig(jetzt_, static_cast<std::uint16_t>(z_.schrittfrist + schritte));
+            faellig(uhr_, jetzt_, static_cast<std::uint16_t>(z_.schrittfrist + schritte));
         std::size_t dort = 0;
         for (Micros t = jetzt_; dort < frei && t < sprung; ++dort) {
             t += zugdauer(richtung(tour_[dort], tour_[dort + 1])) + ZWISCHEN_ZUEGEN;
@@ -378,7 +349,7 @@ private:
 
     const Spielzustand& z_;
     Lage lage_;
-    Uhr uhr_;
+    const Clock& uhr_;
     Micros jetzt_;
     const std::vector<Zelle>& weg_;   // to the nearest collectible
     const std::vector<Zelle>& tour_;  // and on to the next

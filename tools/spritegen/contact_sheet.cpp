@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ega.hpp"
 #include "tools/spritegen/label_font.hpp"
 
 namespace keluma::spritegen {
@@ -21,21 +22,9 @@ constexpr int LINE_HEIGHT = (GLYPH_HEIGHT + 2) * TEXT_SCALE;
 constexpr int TILE_HEIGHT = 45 * SCALE + 2 * LINE_HEIGHT + 16;
 constexpr int SHEET_WIDTH = 2 * MARGIN + COLUMNS * TILE_WIDTH;
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
 constexpr Rgb BACKGROUND{48, 52, 64};
 constexpr Rgb INK{230, 230, 230};
 constexpr Rgb FAINT_INK{160, 168, 184};
-
-// bits 5..0 of an EGA colour value: secondary r g b, primary R G B.
-Rgb ega_rgb(std::uint8_t value) {
-    auto level = [value](int primary, int secondary) {
-        return static_cast<std::uint8_t>(0x55 *
-                                         (2 * (value >> primary & 1) + (value >> secondary & 1)));
-    };
-    return {level(2, 5), level(1, 4), level(0, 3)};
-}
 
 class Canvas {
 public:
@@ -60,7 +49,7 @@ public:
         for (int py = 0; py < picture.height; ++py) {
             for (int px = 0; px < picture.width; ++px) {
                 fill(x + px * scale, y + py * scale, scale, scale,
-                     ega_rgb(palette[picture.at(px, py)]));
+                     ega_to_rgb(palette[picture.at(px, py)]));
             }
         }
     }

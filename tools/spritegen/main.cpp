@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ega.hpp"
 #include "tools/spritegen/art_source.hpp"
 #include "tools/spritegen/contact_sheet.hpp"
 #include "tools/spritegen/pic_file.hpp"
@@ -31,7 +32,7 @@ void write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
 
 int run(const std::vector<std::string>& args) {
     if (args.size() == 3 && args[0] == "pic") {
-        write_bytes(args[2], encode_pic(read_art_source(args[1]), EGA_DEFAULT_PALETTE));
+        write_bytes(args[2], encode_pic(read_art_source(args[1]), keluma::DEFAULT_PALETTE));
         return 0;
     }
     if (args.size() >= 2 && args[0] == "sheet") {

@@ -11,9 +11,8 @@ namespace keluma::spritegen {
 
 // A sprite file: sixteen palette records, the image size n, then n + 1
 // records whose low bytes are the image bytes (the last one is padding);
-// all records 16-bit little-endian. The image is in the EGA plane layout:
-// width - 1, height - 1, then per row four bit planes, bit 0 first, each
-// (width + 7) / 8 bytes with the leftmost pixel in the top bit.
+// all records 16-bit little-endian. The image is in the EGA plane layout
+// (platform/ega.hpp).
 std::vector<std::uint8_t> encode_pic(const Picture& picture, const Palette& palette);
 
 struct PicFile {

@@ -23,6 +23,4 @@ struct Picture {
 // EGA colour values of the sixteen colour numbers.
 using Palette = std::array<std::uint8_t, 16>;
 
-constexpr Palette EGA_DEFAULT_PALETTE = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 }  // namespace keluma::spritegen

@@ -1,46 +1,27 @@
 #pragma once
 
+// Highscore lists and records for the tests of the highscore file.
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/spiel.hpp"
-#include "platform/headless/headless_backend.hpp"
-#include "platform/machine.hpp"
 
 namespace keluma::test {
 
-// A fresh program start over a headless backend: the twelve slots hold
-// their start values and the player has a name.
-class Testspiel {
-public:
-    explicit Testspiel(const std::string& script = "", std::filesystem::path captures = {})
-        : backend_(make_headless_backend({script, "test", std::move(captures)})),
-          m(*backend_, out, in_),
-          spiel(m) {
-        for (KELUMADATEN& eintrag : spiel.z.INHALT) {
-            eintrag.set_VORNAME("unbekannt ");
-            eintrag.SUMME_PUNKTE = 0;
-        }
-        spiel.z.SPIELER = "Mops      ";
+// The table as the program's start leaves it: twelve slots ("unbekannt ", 0),
+// and a player's name.
+inline void programmstart(Spiel& spiel) {
+    for (KELUMADATEN& eintrag : spiel.z.INHALT) {
+        eintrag.set_VORNAME("unbekannt ");
+        eintrag.SUMME_PUNKTE = 0;
     }
-
-    std::ostringstream out;
-
-private:
-    std::istringstream in_;
-    std::unique_ptr<Backend> backend_;
-
-public:
-    Machine m;
-    Spiel spiel;
-};
+    spiel.z.SPIELER = "Mops      ";
+}
 
 using Eintrag = std::pair<std::string, std::int32_t>;
 
@@ -83,14 +64,10 @@ inline std::vector<Eintrag> plaetze(const Spielzustand& z) {
     return liste;
 }
 
-inline void schreiben(const std::filesystem::path& datei, const std::string& bytes) {
-    std::ofstream(datei, std::ios::binary) << bytes;
-}
-
-// The names in the working directory, sorted.
-inline std::vector<std::string> dateien() {
+// The names in a directory, sorted.
+inline std::vector<std::string> dateien(const std::filesystem::path& verzeichnis) {
     std::vector<std::string> namen;
-    for (const auto& eintrag : std::filesystem::directory_iterator(".")) {
+    for (const auto& eintrag : std::filesystem::directory_iterator(verzeichnis)) {
         namen.push_back(eintrag.path().filename().string());
     }
     std::sort(namen.begin(), namen.end());

@@ -1,4 +1,4 @@
-#include "platform/headless/headless_environment.hpp"
+#include "platform/environment/backend_from_environment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/program_end.hpp"
+#include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace keluma {
@@ -19,16 +20,16 @@ namespace fs = std::filesystem;
 constexpr const char* VARIABLES[] = {"KELUMA_VIDEO", "KELUMA_INPUT", "KELUMA_CAPTURE"};
 
 // Sets the three variables for one test and puts the old values back.
-class HeadlessEnvironment : public ::testing::Test {
+class Environment : public ::testing::Test {
 protected:
-    HeadlessEnvironment() {
+    Environment() {
         for (const char* name : VARIABLES) {
             const char* value = std::getenv(name);
             saved_.push_back(value == nullptr ? std::nullopt : std::optional<std::string>(value));
             unsetenv(name);
         }
     }
-    ~HeadlessEnvironment() override {
+    ~Environment() override {
         for (std::size_t i = 0; i < saved_.size(); ++i) {
             if (saved_[i]) {
                 setenv(VARIABLES[i], saved_[i]->c_str(), 1);
@@ -44,13 +45,13 @@ protected:
         return test::program_end_of([] { headless_options_from_environment(); });
     }
 
-    test::WorkingDirectory dir_{false};
+    test::TempDir dir_;
 
 private:
     std::vector<std::optional<std::string>> saved_;
 };
 
-TEST_F(HeadlessEnvironment, TheWindowUnlessHeadlessIsAskedFor) {
+TEST_F(Environment, TheWindowUnlessHeadlessIsAskedFor) {
     EXPECT_FALSE(headless_options_from_environment());
     for (const char* video : {"", "sdl"}) {
         set("KELUMA_VIDEO", video);
@@ -59,17 +60,17 @@ TEST_F(HeadlessEnvironment, TheWindowUnlessHeadlessIsAskedFor) {
     }
 }
 
-TEST_F(HeadlessEnvironment, AnUnknownBackendStops) {
+TEST_F(Environment, AnUnknownBackendStops) {
     for (const char* video : {"vga", "Headless", "SDL"}) {
         set("KELUMA_VIDEO", video);
         const ProgramEnd end = end_of_reading();
-        EXPECT_EQ(end.exit_code, 2);
+        EXPECT_EQ(end.exit_code, 64);
         EXPECT_EQ(end.diagnostic, "KELUMA_VIDEO=" + std::string(video) +
                                       ": unknown video backend (headless or sdl)");
     }
 }
 
-TEST_F(HeadlessEnvironment, HeadlessAloneHasAnEmptyScriptAndNoCaptures) {
+TEST_F(Environment, HeadlessAloneHasAnEmptyScriptAndNoCaptures) {
     set("KELUMA_VIDEO", "headless");
     const std::optional<HeadlessOptions> options = headless_options_from_environment();
     ASSERT_TRUE(options);
@@ -77,7 +78,7 @@ TEST_F(HeadlessEnvironment, HeadlessAloneHasAnEmptyScriptAndNoCaptures) {
     EXPECT_TRUE(options->capture_dir.empty());
 }
 
-TEST_F(HeadlessEnvironment, TheScriptFileAndTheCaptureDirectory) {
+TEST_F(Environment, TheScriptFileAndTheCaptureDirectory) {
     const fs::path script = dir_.path() / "run.script";
     std::ofstream(script) << "key Enter\nfly away\n";
     const fs::path captures = dir_.path() / "out" / "captures";
@@ -92,13 +93,8 @@ TEST_F(HeadlessEnvironment, TheScriptFileAndTheCaptureDirectory) {
     EXPECT_EQ(options->capture_dir, captures);
 
     // The backend names the file in its messages.
-    try {
-        make_headless_backend(*options);
-        ADD_FAILURE() << "a bad script was accepted";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.diagnostic,
-                  script.string() + ":2: unknown command 'fly' (wait, key, type, shot)");
-    }
+    EXPECT_EQ(test::program_end_of([&] { make_headless_backend(*options); }).diagnostic,
+              script.string() + ":2: unknown command 'fly' (wait, key, type, shot)");
 
     // A good script: the capture directory is made with an empty sound log.
     std::ofstream(script) << "key Enter\n";
@@ -108,7 +104,7 @@ TEST_F(HeadlessEnvironment, TheScriptFileAndTheCaptureDirectory) {
     EXPECT_EQ(test::read_file(captures / "sound.log"), "");
 }
 
-TEST_F(HeadlessEnvironment, AnUnreadableScriptIsARuntimeErrorNamingIt) {
+TEST_F(Environment, AnUnreadableScriptIsARuntimeErrorNamingIt) {
     std::ofstream(dir_.path() / "plain") << "x";
     fs::create_directory(dir_.path() / "folder");
     const struct {
