@@ -17,6 +17,7 @@
 #include "platform/sdl/game_window.hpp"
 #include "platform/sdl/gamepad_input.hpp"
 #include "platform/sdl/key_input.hpp"
+#include "platform/sdl/machine_time.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
@@ -130,7 +131,7 @@ public:
         }
     }
 
-    Micros now() const override { return clock_.now(); }
+    Micros now() const override { return machine_time_.now(clock_.now()); }
     Micros start_time_of_day() const override { return start_time_of_day_; }
 
     void pump() override { service(); }
@@ -140,6 +141,7 @@ public:
             service();
             const Micros now = clock_.now();
             if (now >= t) {
+                machine_time_.resumed(t);
                 return;
             }
             waited_ = true;
@@ -151,6 +153,7 @@ public:
             }
             precise_sleep_.until(clock_, until);
             if (until == t) {
+                machine_time_.resumed(t);
                 return;
             }
         }
@@ -333,6 +336,7 @@ private:
     }
 
     PerformanceClock clock_;
+    MachineTime machine_time_;
     PreciseSleep precise_sleep_;
     Micros start_time_of_day_;
     bool display_;

@@ -114,6 +114,7 @@ GREEN='#00AA00'
 YELLOW='#FFFF55'
 LIGHT_GREY='#AAAAAA'
 RED='#AA0000'
+BROWN='#AA5500'
 
 # The title: "** K E L U M A **" in green at (180, 116), size 2, and the
 # yellow line "Für EGA/VGA-Farbkarten 640 x 350" at (60, 160); nothing of
@@ -144,6 +145,47 @@ wait_for_title() {
         sleep 0.1
     done
     fail "no title in the window ($title_found)"
+}
+
+# Top-left pixel of the sprite on cell (COLUMN, ROW) of the field.
+cell_x() { echo $((35 * $1 + 7)); }
+cell_y() { echo $((40 * $1 - 12)); }
+
+# The playfield of level 1: the lawn of row 6 (columns 2 to 9) in green and
+# the full red power bar under the status line. Leaves the shares it found
+# in `playfield_found`.
+playfield_shown() {
+    screenshot "$work/field.png" || return 1
+    local lawn bar
+    lawn=$(share_of "$work/field.png" "$GREEN" 77 228 280 40)
+    bar=$(share_of "$work/field.png" "$RED" 40 14 560 9)
+    playfield_found="green lawn $lawn, red bar $bar"
+    above "$lawn" 0.5 && above "$bar" 0.5
+}
+
+# Waits up to 10 s for the playfield in the window.
+wait_for_playfield() {
+    for _ in $(seq 100); do
+        playfield_shown && return
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
+        sleep 0.1
+    done
+    fail "no playfield in the window ($playfield_found)"
+}
+
+# Whether the pug's fawn fills the cell (COLUMN, ROW).
+pug_at() {
+    screenshot "$work/pug.png" || return 1
+    above "$(share_of "$work/pug.png" "$BROWN" "$(cell_x "$1")" "$(cell_y "$2")" 35 40)" 0.2
+}
+
+# Waits up to 5 s for the pug on the cell (COLUMN, ROW).
+wait_for_pug_at() {
+    for _ in $(seq 50); do
+        pug_at "$1" "$2" && return
+        sleep 0.1
+    done
+    fail "the pug is not on cell ($1, $2)"
 }
 
 # Waits up to 5 s until COLOUR covers a twentieth of the rectangle X Y W H;
