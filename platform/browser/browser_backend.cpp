@@ -71,12 +71,14 @@ public:
 private:
     // Machine time moves with real time; the page runs while it sleeps.
     Passage let_pass(const Stretch& stretch) override {
+        fall_behind_at_most(stretch.from);
         for (;;) {
-            const Micros real = real_time(stretch.from);
+            const Micros real = page_micros() - start_;
             const Micros reached = std::clamp(real, stretch.from, stretch.to);
             pads_.poll(reached);
             audio_.play_until(reached);
-            if (screen_changed() && real >= presented_at_ + FRAME_INTERVAL) {
+            const Micros frame_due = presented_at_ + FRAME_INTERVAL - start_;
+            if (screen_changed() && real >= frame_due) {
                 present();
             }
             const bool input = PageKeyEvents::of_page().waiting() || pads_.waiting();
@@ -91,9 +93,10 @@ private:
                 wake = std::min(wake, *repeat);
             }
             if (screen_changed()) {
-                wake = std::min(wake, presented_at_ + FRAME_INTERVAL);
+                wake = std::min(wake, frame_due);
             }
-            Micros sleep = std::min(wake - real, pads_.connected() ? PAD_POLL : LONGEST_SLEEP);
+            const Micros sleep =
+                std::min(wake - real, pads_.connected() ? PAD_POLL : LONGEST_SLEEP);
             keluma_page_sleep(static_cast<int>((std::max<Micros>(sleep, 0) + 999) / 1000));
         }
     }
@@ -105,15 +108,12 @@ private:
 
     void shoot(const std::string&) override {}
 
-    // Real time since the start as machine time, no more than MOST_BEHIND
-    // ahead of `machine`.
-    Micros real_time(Micros machine) {
-        const Micros real = page_micros() - start_;
-        if (real > machine + MOST_BEHIND) {
-            start_ += real - (machine + MOST_BEHIND);
-            return machine + MOST_BEHIND;
+    // Machine time `machine` is no more than MOST_BEHIND behind real time.
+    void fall_behind_at_most(Micros machine) {
+        const Micros behind = page_micros() - start_ - machine;
+        if (behind > MOST_BEHIND) {
+            start_ += behind - MOST_BEHIND;
         }
-        return real;
     }
 
     bool screen_changed() const {
@@ -136,7 +136,7 @@ private:
         }
         keluma_page_show(rgba_.data());
         generation_ = graphics.generation();
-        presented_at_ = page_micros() - start_;
+        presented_at_ = page_micros();
     }
 
     VirtualClock clock_;
@@ -146,7 +146,7 @@ private:
     PageGamepads pads_;
     bool shown_ = false;
     std::uint64_t generation_ = 0;
-    Micros presented_at_ = 0;
+    Micros presented_at_ = 0;  // page time
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT * 4);
 };
 
