@@ -7,7 +7,14 @@ set -eu
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
 case "${1:-play}" in
 play) ;;
-test) packages="$packages googletest libgtest-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev" ;;
+test)
+    packages="$packages googletest libgtest-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev"
+    # The browser version and its test in headless Chromium; Node and npm
+    # from Debian unless the machine has them from elsewhere.
+    packages="$packages emscripten chromium"
+    command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+    command -v npm >/dev/null 2>&1 || packages="$packages npm"
+    ;;
 *)
     echo "usage: $0 [play|test]" >&2
     exit 2

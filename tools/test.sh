@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds KELUMA four times and runs every test of each build: plainly (with
-# the benchmark, so that it keeps building), with AddressSanitizer and
+# Builds KELUMA five times and runs every test of each build: plainly (with
+# the benchmark, so that it keeps building), for the browser (tested in
+# headless Chromium against the plain build), with AddressSanitizer and
 # UndefinedBehaviorSanitizer, plainly with clang, and the fuzz targets with
 # clang on their seeds. Warnings are errors here.
 set -eu
@@ -11,6 +12,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELUMA_TESTS=ON -DKELUMA
     -DKELUMA_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs"
+
+cmake --preset browser -DKELUMA_WERROR=ON
+cmake --build --preset browser -j "$jobs"
+tests/browser/run.sh build-browser build/keluma build
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELUMA_SANITIZE=ON -DKELUMA_TESTS=ON \
     -DKELUMA_WERROR=ON

@@ -43,6 +43,8 @@ target_link_libraries(keluma_platform PRIVATE keluma_font_data)
 keluma_warnings(keluma_platform)
 
 file(GLOB KELUMA_BROWSER_SOURCES CONFIGURE_DEPENDS platform/browser/*.cpp)
+list(APPEND KELUMA_BROWSER_SOURCES platform/environment/backend_for_page.cpp
+                                   platform/environment/settings_reading.cpp)
 add_library(keluma_browser STATIC ${KELUMA_BROWSER_SOURCES})
 target_link_libraries(keluma_browser PUBLIC keluma_platform)
 keluma_warnings(keluma_browser)
@@ -67,7 +69,7 @@ endforeach()
 target_link_options(keluma PRIVATE
   -sASYNCIFY -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_keluma_key_event,_keluma_keys_released
-  -sASYNCIFY_IMPORTS=keluma_page_sleep -sASYNCIFY_STACK_SIZE=65536 -sEXPORTED_RUNTIME_METHODS=FS,stackSave,stackRestore,stackAlloc
+  -sASYNCIFY_IMPORTS=keluma_page_sleep -sASYNCIFY_STACK_SIZE=65536 -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,stackSave,stackRestore,stackAlloc
   "SHELL:--js-library ${page_imports}" ${embedded})
 set_target_properties(keluma PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${web_dir}

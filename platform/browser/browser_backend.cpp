@@ -25,6 +25,8 @@ constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
 constexpr Micros MOST_BEHIND = 250 * MICROS_PER_MS;
 // Longest sleep while a gamepad is there to be polled.
 constexpr Micros PAD_POLL = 16 * MICROS_PER_MS;
+// Unpaced, the page runs at least this often.
+constexpr Micros UNPACED_SLICE = 20 * MICROS_PER_MS;
 // Longest sleep at all.
 constexpr Micros LONGEST_SLEEP = MICROS_PER_SECOND;
 
@@ -32,7 +34,13 @@ Micros page_micros() { return static_cast<Micros>(emscripten_get_now() * 1000.0)
 
 class BrowserBackend final : public Backend, private ClockDriver {
 public:
-    BrowserBackend() : clock_(*this, InputScript{}, local_time_of_day()), start_(page_micros()) {}
+    explicit BrowserBackend(const BrowserOptions& options)
+        : clock_(*this, parse_input_script(options.script, options.script_name),
+                 local_time_of_day()),
+          paced_(options.paced),
+          start_(page_micros()) {}
+
+    ~BrowserBackend() override { keluma_page_ended(); }
 
     void attach(Machine& machine) override {
         machine_ = &machine;
@@ -72,13 +80,17 @@ private:
     // Machine time moves with real time; the page runs while it sleeps.
     Passage let_pass(const Stretch& stretch) override {
         fall_behind_at_most(stretch.from);
+        if (!paced_) {
+            start_ = page_micros() - stretch.from;
+        }
         for (;;) {
-            const Micros real = page_micros() - start_;
+            const Micros real =
+                !paced_ && stretch.to != NEVER ? unpaced_time(stretch) : page_micros() - start_;
             const Micros reached = std::clamp(real, stretch.from, stretch.to);
             pads_.poll(reached);
             audio_.play_until(reached);
             const Micros frame_due = presented_at_ + FRAME_INTERVAL - start_;
-            if (screen_changed() && real >= frame_due) {
+            if (screen_changed() && page_micros() >= presented_at_ + FRAME_INTERVAL) {
                 present();
             }
             const bool input = PageKeyEvents::of_page().waiting() || pads_.waiting();
@@ -107,6 +119,16 @@ private:
     }
 
     void shoot(const std::string&) override {}
+
+    // Unpaced, time moves at once to the stretch's end; the page runs now
+    // and then.
+    Micros unpaced_time(const Stretch& stretch) {
+        if (page_micros() >= yielded_at_ + UNPACED_SLICE) {
+            keluma_page_sleep(0);
+            yielded_at_ = page_micros();
+        }
+        return stretch.to;
+    }
 
     // Machine time `machine` is no more than MOST_BEHIND behind real time.
     void fall_behind_at_most(Micros machine) {
@@ -140,6 +162,7 @@ private:
     }
 
     VirtualClock clock_;
+    const bool paced_;
     Micros start_;  // page time at machine time 0
     Machine* machine_ = nullptr;
     PageAudio audio_;
@@ -147,11 +170,14 @@ private:
     bool shown_ = false;
     std::uint64_t generation_ = 0;
     Micros presented_at_ = 0;  // page time
+    Micros yielded_at_ = 0;    // page time
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT * 4);
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> make_browser_backend() { return std::make_unique<BrowserBackend>(); }
+std::unique_ptr<Backend> make_browser_backend(BrowserOptions options) {
+    return std::make_unique<BrowserBackend>(options);
+}
 
 }  // namespace keluma

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend.hpp"
 
@@ -9,6 +10,14 @@ namespace keluma {
 // The game in a web page: the screen on its canvas, the keys and gamepads
 // of the page, the loudspeaker through its audio, machine time paced to
 // real time on the virtual clock; every wait sleeps, so that the page runs.
-std::unique_ptr<Backend> make_browser_backend();
+// A script's keys are typed as in a headless run, besides the page's; the
+// unpaced clock moves as fast as the game lets it, for tests.
+struct BrowserOptions {
+    std::string script{};                // the script's text
+    std::string script_name = "script";  // named in messages about it
+    bool paced = true;
+};
+
+std::unique_ptr<Backend> make_browser_backend(BrowserOptions options);
 
 }  // namespace keluma

@@ -13,6 +13,8 @@ void keluma_page_show(const std::uint8_t* rgba);
 void keluma_page_screen(int shown);
 // Whether the game now waits for a key (1) or runs (0); the page shows it.
 void keluma_page_waiting(int waiting);
+// The program has come to its end.
+void keluma_page_ended();
 // The state of the gamepads, PAD_VALUES numbers each (see page_gamepads.cpp),
 // for up to `max_pads` pads; the number of pads written.
 int keluma_page_gamepads(float* values, int max_pads);

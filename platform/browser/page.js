@@ -134,15 +134,33 @@ var kelumaPage = (function () {
     terminal.appendChild(line);
   }
 
+  // The address may name an input script (input=FILE, beside the page) and
+  // the pace of the clock (pace=real or none), for tests.
+  function readAddress() {
+    const parameters = new URLSearchParams(location.search);
+    const pace = parameters.get("pace");
+    if (pace !== null) Module.ENV.KELUMA_PACE = pace;
+    const input = parameters.get("input");
+    if (input === null) return;
+    Module.addRunDependency("input");
+    fetch(input)
+      .then(response => {
+        if (!response.ok) throw new Error(input + ": " + response.status + " " + response.statusText);
+        return response.text();
+      })
+      .then(text => {
+        Module.FS.writeFile("/input.txt", text);
+        Module.ENV.KELUMA_INPUT = "/input.txt";
+      })
+      .catch(error => print(String(error), "error"))
+      .finally(() => Module.removeRunDependency("input"));
+  }
+
   window.Module = {
+    preRun: [readAddress],
     print: text => print(text),
     printErr: text => print(text, "error"),
     onRuntimeInitialized: restoreFiles,
-    onExit: code => {
-      keepFiles();
-      document.body.dataset.exitCode = code;
-      setState("ended");
-    },
     onAbort: () => setState("ended"),
   };
   setState("loading");
@@ -161,6 +179,10 @@ var kelumaPage = (function () {
     screen(shown) {
       game.hidden = !shown;
       if (shown) canvas.focus();
+    },
+    ended() {
+      keepFiles();
+      setState("ended");
     },
     waiting(waiting) {
       setState(waiting ? "waiting" : "running");

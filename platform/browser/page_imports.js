@@ -15,6 +15,9 @@ mergeInto(LibraryManager.library, {
   keluma_page_waiting: function (waiting) {
     kelumaPage.waiting(waiting !== 0);
   },
+  keluma_page_ended: function () {
+    kelumaPage.ended();
+  },
   keluma_page_gamepads: function (values, maxPads) {
     return kelumaPage.gamepads(HEAPF32.subarray(values >> 2, (values >> 2) + 10 * maxPads), maxPads);
   },

@@ -1,49 +1,17 @@
 #include "platform/environment/backend_from_environment.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
 
+#include "platform/environment/settings_reading.hpp"
 #include "platform/program_end.hpp"
-#include "platform/runtime_error.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
 namespace keluma {
 
-namespace {
-
-std::string_view variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string_view{} : std::string_view{value};
-}
-
-std::string read_script(const std::string& file) {
-    // Failures with no closer match (a directory, say) count as access denied.
-    const auto fail = [&file] { runtime_error_from_errno(errno, file, ACCESS_DENIED); };
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                                 &std::fclose);
-    if (!stream) {
-        fail();
-    }
-    std::string text;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0) {
-        text.append(buffer, got);
-    }
-    if (std::ferror(stream.get())) {
-        fail();
-    }
-    return text;
-}
-
-}  // namespace
-
 std::optional<HeadlessOptions> headless_options_from_environment() {
-    const std::string_view video = variable("KELUMA_VIDEO");
+    const std::string_view video = environment_variable("KELUMA_VIDEO");
     if (video.empty() || video == "sdl") {
         return std::nullopt;
     }
@@ -52,12 +20,12 @@ std::optional<HeadlessOptions> headless_options_from_environment() {
                                                ": unknown video backend (headless or sdl)"};
     }
     HeadlessOptions options;
-    if (const std::string input(variable("KELUMA_INPUT")); !input.empty()) {
-        options.script = read_script(input);
+    if (const std::string input(environment_variable("KELUMA_INPUT")); !input.empty()) {
+        options.script = read_input_script(input);
         options.script_name = input;
     }
-    options.capture_dir = variable("KELUMA_CAPTURE");
-    options.recording = variable("KELUMA_RECORD");
+    options.capture_dir = environment_variable("KELUMA_CAPTURE");
+    options.recording = environment_variable("KELUMA_RECORD");
     return options;
 }
 

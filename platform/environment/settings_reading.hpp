@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace keluma {
+
+// A KELUMA_* variable's value; empty when it is not set.
+std::string_view environment_variable(const char* name);
+
+// The text of the input script `file`; a file that cannot be read stops
+// with the runtime error that names it.
+std::string read_input_script(const std::string& file);
+
+}  // namespace keluma

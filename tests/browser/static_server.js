@@ -1,0 +1,36 @@
+"use strict";
+// A static web server for one folder on 127.0.0.1, on a free port; `extra`
+// maps further addresses to files.
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+};
+
+function serve(folder, extra = {}) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://host").pathname);
+    const file = extra[name] || path.join(folder, path.normalize(name === "/" ? "/index.html" : name));
+    if (!extra[name] && !file.startsWith(folder + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream"});
+      response.end(data);
+    });
+  });
+  return new Promise(resolve => {
+    server.listen(0, "127.0.0.1", () => resolve({server, url: `http://127.0.0.1:${server.address().port}/`}));
+  });
+}
+
+module.exports = {serve};
