@@ -1,0 +1,90 @@
+"use strict";
+// Figures of the browser version in headless Chromium, served from
+// 127.0.0.1: the sizes of its files, the time from the page's request to
+// the title on the canvas, and the page's processor time (its main
+// thread's tasks, from the DevTools protocol) while the game waits for a
+// key and while a level runs.
+//
+// Usage: node browser_bench.js WEB_DIR NODE_MODULES [SECONDS]
+const fs = require("fs");
+const path = require("path");
+const zlib = require("zlib");
+const {serve} = require("../tests/browser/static_server.js");
+
+const [webDir, nodeModules, secondsArgument] = process.argv.slice(2);
+const {chromium} = require(path.join(path.resolve(nodeModules), "playwright-core"));
+const SECONDS = Number(secondsArgument || 10);
+const LOADS = 5;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Whether the canvas shows the title's green "** K E L U M A **".
+function titleShown(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const row = canvas.getContext("2d").getImageData(0, 121, canvas.width, 12).data;
+    for (let i = 0; i < row.length; i += 4) {
+      if (row[i] === 0 && row[i + 1] === 0xaa && row[i + 2] === 0) return true;
+    }
+    return false;
+  });
+}
+
+// The share of one core that the page's main thread is busy for `seconds`.
+async function busyShare(session, seconds) {
+  const taskDuration = async () =>
+    (await session.send("Performance.getMetrics")).metrics.find(m => m.name === "TaskDuration").value;
+  const before = await taskDuration();
+  const start = process.hrtime.bigint();
+  await new Promise(resolve => setTimeout(resolve, seconds * 1000));
+  const wall = Number(process.hrtime.bigint() - start) / 1e9;
+  return (await taskDuration() - before) / wall;
+}
+
+async function main() {
+  for (const file of ["keluma.wasm", "keluma.js", "page.js", "index.html"]) {
+    const bytes = fs.readFileSync(path.join(webDir, file));
+    console.log(`${file}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, {level: 9}).length} gzipped`);
+  }
+  const {server, url} = await serve(path.resolve(webDir));
+  const browser = await chromium.launch({executablePath: "/usr/bin/chromium", args: ["--no-sandbox"]});
+  try {
+    const loads = [];
+    for (let i = 0; i < LOADS; ++i) {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const start = Date.now();
+      await page.goto(url);
+      while (!(await titleShown(page))) await page.waitForTimeout(2);
+      loads.push(Date.now() - start);
+      await context.close();
+    }
+    console.log(`page request to title: median ${median(loads)} ms of ${LOADS} loads (${loads.join(", ")})`);
+
+    const page = await browser.newPage();
+    const session = await page.context().newCDPSession(page);
+    await session.send("Performance.enable");
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.state === "waiting");
+    const waiting = await busyShare(session, SECONDS);
+    console.log(`CPU while the game waits for a key: ${(100 * waiting).toFixed(2)} % of one core`);
+    await page.keyboard.type("Mops");
+    await page.keyboard.press("Enter");
+    await page.waitForTimeout(500);
+    await page.keyboard.press("n");
+    await page.waitForTimeout(3000);
+    const playing = await busyShare(session, SECONDS);
+    console.log(`CPU while level 1 runs: ${(100 * playing).toFixed(2)} % of one core`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch(error => {
+  console.error(error);
+  process.exit(1);
+});
