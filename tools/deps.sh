@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages KELUMA needs, when they are missing.
-#   tools/deps.sh play   what building and playing needs
-#   tools/deps.sh test   that, and what the tests need
+#   tools/deps.sh play     what building and playing needs
+#   tools/deps.sh browser  that, and what the browser version's build needs
+#   tools/deps.sh test     all that, and what the tests need
 set -eu
 
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
 case "${1:-play}" in
 play) ;;
+browser) packages="$packages emscripten" ;;
 test)
     packages="$packages googletest libgtest-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev"
     # The browser version and its test in headless Chromium; Node and npm
@@ -16,7 +18,7 @@ test)
     command -v npm >/dev/null 2>&1 || packages="$packages npm"
     ;;
 *)
-    echo "usage: $0 [play|test]" >&2
+    echo "usage: $0 [play|browser|test]" >&2
     exit 2
     ;;
 esac
