@@ -2,8 +2,8 @@
 // The browser version in headless Chromium, served from 127.0.0.1, against
 // headless runs of the plain build: a scripted game ends with the same
 // highscore file; then, after a reload, the title shows at the same pixels,
-// typed keys reach the name prompt, Escape leads from the level to the
-// highscore screen, which shows the list the game saved, and Return to
+// typed keys reach the name prompt, a gamepad's A gives Return there, and
+// its B (Escape) leads from the level to the highscore screen, which shows the list the game saved, and Return to
 // the farewell lines on the page.
 //
 // Usage: node browser_test.js WEB_DIR KELUMA SPRITE_DIR NODE_MODULES
@@ -20,6 +20,8 @@ const {chromium} = require(path.join(nodeModules, "playwright-core"));
 const WIDTH = 640;
 const HEIGHT = 350;
 const SCREEN_TIMEOUT = 20000;
+const PAD_A = 0;
+const PAD_B = 1;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "keluma-browser-"));
 
 // A highscore list whose last places 10 points beat.
@@ -93,6 +95,16 @@ async function waitForScreen(page, name, expected, rows = HEIGHT) {
   assert.fail(`${name}: ${differing} pixels of the canvas differ from the headless shot (${file})`);
 }
 
+// The test pad's button `button` (standard layout) is held while `meanwhile`
+// runs.
+async function holdButton(page, button, meanwhile) {
+  const press = pressed => page.evaluate(([b, p]) => { window.testPad.buttons[b].pressed = p; },
+    [button, pressed]);
+  await press(true);
+  await meanwhile();
+  await press(false);
+}
+
 function waitForState(page, state) {
   return page.waitForFunction(s => document.body.dataset.state === s, state,
     {timeout: SCREEN_TIMEOUT});
@@ -132,18 +144,23 @@ async function main() {
     assert.strictEqual(await page.evaluate(() => document.getElementById("terminal").innerText.trim()),
       gameRun.terminal.trim(), "the farewell lines on the page");
 
-    // Reloaded, and played by hand.
+    // Reloaded, and played by hand: keys, and a gamepad's buttons.
+    await page.addInitScript(() => {
+      const buttons = Array.from({length: 17}, () => ({pressed: false, value: 0}));
+      window.testPad = {id: "test pad", index: 0, connected: true, mapping: "standard", buttons,
+                        axes: [0, 0, 0, 0]};
+      navigator.getGamepads = () => [window.testPad];
+    });
     await page.goto(url);
     await waitForScreen(page, "prompt", session.shots.prompt);
     await waitForState(page, "waiting");
+    await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
     await page.keyboard.type("Mops");
     await waitForScreen(page, "name", session.shots.name);
-    await page.keyboard.press("Enter");
-    await waitForScreen(page, "question", session.shots.question);
+    await holdButton(page, PAD_A, () => waitForScreen(page, "question", session.shots.question));
     await page.keyboard.press("n");
     await waitForScreen(page, "banner", session.shots.banner);
-    await page.keyboard.press("Escape");
-    await waitForScreen(page, "scores", session.shots.scores);
+    await holdButton(page, PAD_B, () => waitForScreen(page, "scores", session.shots.scores));
     await page.keyboard.press("Enter");
     await waitForState(page, "ended");
     assert.strictEqual(await page.evaluate(() => document.getElementById("terminal").innerText.trim()),
