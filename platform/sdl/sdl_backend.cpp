@@ -163,13 +163,15 @@ public:
     // for a window event, and a key typed meanwhile is seen a few
     // milliseconds later at most. A poll straight after a wait takes no
     // time, as on the PC, so a loop of delays and polls keeps its pace.
+    // The machine's clock stands at the idle's end, so that a poll right
+    // after this one is the same moment.
     void idle() override {
         service();
-        if (std::exchange(waited_, false) || key_arrived()) {
-            return;
+        if (!std::exchange(waited_, false) && !key_arrived()) {
+            const Micros slice = std::min(IDLE_SLICE, next_due() - clock_.now());
+            std::this_thread::sleep_for(std::chrono::microseconds(std::max<Micros>(slice, 0)));
         }
-        const Micros slice = std::min(IDLE_SLICE, next_due() - clock_.now());
-        std::this_thread::sleep_for(std::chrono::microseconds(std::max<Micros>(slice, 0)));
+        machine_time_.resumed(clock_.now());
     }
 
     void wait_for_input() override {

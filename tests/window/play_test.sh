@@ -32,13 +32,7 @@ wait_for_pug_at 11 8
 
 # The highscore screen replaces the field.
 xdotool key Escape
-for _ in $(seq 50); do
-    screenshot "$work/scores.png" &&
-        below "$(share_of "$work/scores.png" "$GREEN" 77 228 280 40)" 0.01 && break
-    sleep 0.1
-done
-below "$(share_of "$work/scores.png" "$GREEN" 77 228 280 40)" 0.01 ||
-    fail "the field stayed after Escape"
+wait_for_colour_gone "$GREEN" 77 228 280 40 "field after Escape"
 
 xdotool key Return
 wait_for_game_end

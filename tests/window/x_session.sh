@@ -19,6 +19,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
     for log in game.err game.out xvfb.log; do
         [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
     done
@@ -133,8 +134,8 @@ title_shown() {
         below "$bottom_yellow" 0.01
 }
 
-# The waiting text "Bitte einen Moment Geduld... " in yellow at (200, 250),
-# in the screenshot SHOT.
+# The share of the waiting text "Bitte einen Moment Geduld... " in yellow at
+# (200, 250), in the screenshot SHOT.
 waiting_text_share() { share_of "$1" "$YELLOW" 200 250 232 8; }
 
 # Waits up to 5 s for the title in the window.
@@ -201,6 +202,20 @@ wait_for_colour() {
         sleep 0.1
     done
     fail "no $what in the window (share $share)"
+}
+
+# Waits up to 5 s until COLOUR covers less than a hundredth of the rectangle
+# X Y W H; WHAT names what should have gone in the failure.
+wait_for_colour_gone() {
+    local colour=$1 x=$2 y=$3 w=$4 h=$5 what=$6 share=1
+    for _ in $(seq 50); do
+        if screenshot "$work/gone.png"; then
+            share=$(share_of "$work/gone.png" "$colour" "$x" "$y" "$w" "$h")
+            below "$share" 0.01 && return
+        fi
+        sleep 0.1
+    done
+    fail "the $what stayed (share $share)"
 }
 
 # Return for the name, then waits for "Spielanleitung(J/N)? " in row 19.
