@@ -36,7 +36,7 @@ class BrowserBackend final : public Backend, private ClockDriver {
 public:
     explicit BrowserBackend(const BrowserOptions& options)
         : clock_(*this, parse_input_script(options.script, options.script_name),
-                 local_time_of_day()),
+                 options.script.empty() ? local_time_of_day() : VirtualClock::NOON),
           paced_(options.paced),
           start_(page_micros()) {}
 

@@ -1,7 +1,7 @@
 "use strict";
 // The browser version in headless Chromium, served from 127.0.0.1, against
-// headless runs of the plain build: a scripted game ends with the same
-// highscore file; then, after a reload, the title shows at the same pixels,
+// headless runs of the plain build: the demo's whole game (all nine
+// levels, tools/demo/sieg.txt) ends with the same highscore file; then, after a reload, the title shows at the same pixels,
 // typed keys reach the name prompt, a gamepad's A gives Return there, and
 // its B (Escape) leads from the level to the highscore screen, which shows the list the game saved, and Return to
 // the farewell lines on the page.
@@ -22,9 +22,10 @@ const HEIGHT = 350;
 const SCREEN_TIMEOUT = 20000;
 const PAD_A = 0;
 const PAD_B = 1;
+const DEMO = path.join(__dirname, "..", "..", "tools", "demo", "sieg.txt");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "keluma-browser-"));
 
-// A highscore list whose last places 10 points beat.
+// A highscore list to start from.
 function highscoreFile() {
   const names = ["Rex", "Susi", "Bo", "Lena", "Tim", "Zoe", "Ida", "Max", "Ute", "Kai"];
   const bytes = Buffer.alloc(15 * names.length);
@@ -121,12 +122,12 @@ async function main() {
     fs.copyFileSync(path.join(spriteDir, file), path.join(reference, file));
   }
   fs.writeFileSync(path.join(reference, "KELUMA.dat"), highscoreFile());
-  const gameRun = headless(reference, path.join(__dirname, "game.txt"));
+  const gameRun = headless(reference, DEMO);
   const afterGame = fs.readFileSync(path.join(reference, "KELUMA.dat"));
-  assert.notDeepStrictEqual(afterGame, highscoreFile(), "the scripted game saves a new list");
+  assert.notDeepStrictEqual(afterGame, highscoreFile(), "the demo saves a new list");
   const session = headless(reference, path.join(__dirname, "session.txt"));
 
-  const {server, url} = await serve(webDir, {"/game.txt": path.join(__dirname, "game.txt")});
+  const {server, url} = await serve(webDir, {"/demo.txt": DEMO});
   const browser = await chromium.launch({executablePath: "/usr/bin/chromium", args: ["--no-sandbox"]});
   try {
     const page = await browser.newPage();
@@ -137,10 +138,10 @@ async function main() {
     await page.goto(url + "index.html?seed");
     await page.evaluate(b => localStorage.setItem("keluma:KELUMA.dat", b),
       highscoreFile().toString("base64"));
-    await page.goto(url + "?input=game.txt&pace=none");
+    await page.goto(url + "?input=demo.txt&pace=none");
     await waitForState(page, "ended");
     assert.deepStrictEqual(Buffer.from(await storedHighscores(page), "base64"), afterGame,
-      "the scripted game in the browser saves the list the headless run saves");
+      "the demo in the browser saves the list the headless run saves");
     assert.strictEqual(await page.evaluate(() => document.getElementById("terminal").innerText.trim()),
       gameRun.terminal.trim(), "the farewell lines on the page");
 

@@ -14,7 +14,7 @@
 
 #include "game/spiel.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/headless/input_script.hpp"
+#include "platform/input_script.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
 #include "shell/hauptprogramm.hpp"
