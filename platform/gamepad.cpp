@@ -32,24 +32,22 @@ GamepadKeys::Held GamepadKeys::held_in(const PadState& state) {
             state.b || state.back};
 }
 
-void GamepadKeys::update(const PadState& state, Micros now, std::vector<Keystroke>& typed) {
+PadKeys GamepadKeys::update(const PadState& state) {
+    PadKeys keys;
     const Held held = held_in(state);
-    if (repeating_ >= 0 && !held[static_cast<std::size_t>(repeating_)]) {
-        typematic_.release();
-        repeating_ = -1;
+    if (holding_ >= 0 && !held[static_cast<std::size_t>(holding_)]) {
+        keys.release = true;
+        holding_ = -1;
     }
     for (int control = 0; control < CONTROLS; ++control) {
         const auto index = static_cast<std::size_t>(control);
         if (held[index] && !held_[index]) {
-            typed.push_back(CONTROL_KEYS[index]);
-            typematic_.press(CONTROL_KEYS[index], now);
-            repeating_ = control;
+            keys.presses.push_back(CONTROL_KEYS[index]);
+            holding_ = control;
         }
     }
     held_ = held;
-    for (int repeat = typematic_.repeats_due(now); repeat > 0; --repeat) {
-        typed.push_back(*typematic_.held());
-    }
+    return keys;
 }
 
 }  // namespace keluma

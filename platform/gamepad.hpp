@@ -1,11 +1,9 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "platform/keyboard.hpp"
-#include "platform/time.hpp"
 
 namespace keluma {
 
@@ -27,20 +25,28 @@ struct PadState {
 // Either pad state, or both: what any of the pads holds.
 PadState operator|(const PadState& one, const PadState& other);
 
+// What a change of the pads does to the keys: the held key is let go, then
+// keys are pressed (each typed; the last one repeats while it is held).
+struct PadKeys {
+    bool release = false;
+    std::vector<Keystroke> presses;
+    bool operator==(const PadKeys&) const = default;
+};
+
 // Gamepads as keys: the d-pad and the left stick are the arrow keys, A and
-// Start are Return, B and Back are Escape. A control that goes down types
-// its key once; the one pressed last repeats while it is held, like a held
-// key.
+// Start are Return, B and Back are Escape. A control that goes down presses
+// its key; the one pressed last is the held key, let go with the control.
+// Its repeats are the typematic's, as for a key of the keyboard.
 class GamepadKeys {
 public:
     // How far the stick must lean to count as a direction.
     static constexpr float STICK_THRESHOLD = 0.5f;
 
-    // The pads hold `state` at `now`: the keys for what went down since the
-    // last update are added to `typed`, then the repeats due by `now`.
-    void update(const PadState& state, Micros now, std::vector<Keystroke>& typed);
-    // Time of the next repeat, if a control is held.
-    std::optional<Micros> next_repeat() const { return typematic_.next_repeat(); }
+    // The pads now hold `state`.
+    PadKeys update(const PadState& state);
+    // Whether `state` presses or lets go of a control (a stick that moves a
+    // little does not).
+    bool changes(const PadState& state) const { return held_in(state) != held_; }
 
 private:
     // The controls that give keys, in the order they are looked at.
@@ -49,8 +55,7 @@ private:
     static Held held_in(const PadState& state);
 
     Held held_{};
-    int repeating_ = -1;  // the control whose key repeats
-    Typematic typematic_;
+    int holding_ = -1;  // the control whose key is held
 };
 
 }  // namespace keluma

@@ -87,7 +87,7 @@ private:
             const Micros real =
                 !paced_ && stretch.to != NEVER ? unpaced_time(stretch) : page_micros() - start_;
             const Micros reached = std::clamp(real, stretch.from, stretch.to);
-            pads_.poll(reached);
+            pads_.poll();
             audio_.play_until(reached);
             const Micros frame_due = presented_at_ + FRAME_INTERVAL - start_;
             if (screen_changed() && page_micros() >= presented_at_ + FRAME_INTERVAL) {
@@ -101,9 +101,6 @@ private:
                 return {stretch.to, false};
             }
             Micros wake = input ? stretch.earliest_input : stretch.to;
-            if (const auto repeat = pads_.next_repeat()) {
-                wake = std::min(wake, *repeat);
-            }
             if (screen_changed()) {
                 wake = std::min(wake, frame_due);
             }

@@ -6,7 +6,7 @@
 
 namespace keluma {
 
-void PageGamepads::poll(Micros now) {
+void PageGamepads::poll() {
     std::array<float, PAD_VALUES * MAX_PADS> values{};
     const int pads = keluma_page_gamepads(values.data(), MAX_PADS);
     connected_ = pads > 0;
@@ -17,14 +17,17 @@ void PageGamepads::poll(Micros now) {
         state = state | PadState{held(0), held(1), held(2), held(3), v[4],
                                  v[5],    held(6), held(7), held(8), held(9)};
     }
-    keys_.update(state, now, typed_);
+    state_ = state;
 }
 
 void PageGamepads::take_in(VirtualClock& clock) {
-    for (const Keystroke key : typed_) {
-        clock.type(key);
+    const PadKeys keys = keys_.update(state_);
+    if (keys.release) {
+        clock.release();
     }
-    typed_.clear();
+    for (const Keystroke key : keys.presses) {
+        clock.press(key);
+    }
 }
 
 }  // namespace keluma

@@ -1,7 +1,5 @@
 #include "platform/sdl/gamepad_input.hpp"
 
-#include <vector>
-
 namespace keluma {
 
 namespace {
@@ -69,17 +67,24 @@ bool GamepadInput::handle(const SDL_Event& event, Keyboard& keyboard, Micros now
     return true;
 }
 
-void GamepadInput::type_repeats(Keyboard& keyboard, Micros now) { update(keyboard, now); }
+void GamepadInput::type_repeats(Keyboard& keyboard, Micros now) {
+    for (int repeat = typematic_.repeats_due(now); repeat > 0; --repeat) {
+        keyboard.type(*typematic_.held());
+    }
+}
 
 void GamepadInput::update(Keyboard& keyboard, Micros now) {
     PadState state;
     for (const auto& [id, pad] : pads_) {
         state = state | state_of(pad);
     }
-    std::vector<Keystroke> typed;
-    keys_.update(state, now, typed);
-    for (const Keystroke key : typed) {
+    const PadKeys keys = keys_.update(state);
+    if (keys.release) {
+        typematic_.release();
+    }
+    for (const Keystroke key : keys.presses) {
         keyboard.type(key);
+        typematic_.press(key, now);
     }
 }
 

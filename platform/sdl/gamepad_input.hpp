@@ -27,7 +27,7 @@ public:
     bool handle(const SDL_Event& event, Keyboard& keyboard, Micros now);
     // Types the held control's repeats due by `now`.
     void type_repeats(Keyboard& keyboard, Micros now);
-    std::optional<Micros> next_repeat() const { return keys_.next_repeat(); }
+    std::optional<Micros> next_repeat() const { return typematic_.next_repeat(); }
 
 private:
     void open(int device_index);
@@ -36,6 +36,7 @@ private:
     bool initialised_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     GamepadKeys keys_;
+    Typematic typematic_;
 };
 
 }  // namespace keluma

@@ -2,22 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/virtual_clock.hpp"
+#include "tests/support/test_machine.hpp"
 
 namespace keluma {
 namespace {
 
 constexpr Micros MS = MICROS_PER_MS;
 
-PadState dpad_up() { return {.up = true}; }
-PadState dpad_left() { return {.left = true}; }
+PadState up() { return {.up = true}; }
 PadState stick(float x, float y) { return {.stick_x = x, .stick_y = y}; }
 
 struct Step {
-    Micros at;
     PadState state;
-    std::vector<Keystroke> typed;  // by this update
+    PadKeys keys;
 };
 
 struct Case {
@@ -25,76 +28,59 @@ struct Case {
     std::vector<Step> steps;
 };
 
-// The pads' states one after the other, each update at its machine time.
+// The pads' states one after the other, and what each does to the keys.
 class GamepadKeysTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(GamepadKeysTest, TypesTheKeysOfEachUpdate) {
+TEST_P(GamepadKeysTest, EachChangePressesAndLetsGo) {
     GamepadKeys pads;
-    for (const Step& step : GetParam().steps) {
-        std::vector<Keystroke> typed;
-        pads.update(step.state, step.at, typed);
-        EXPECT_EQ(typed, step.typed) << "at " << step.at / MS << " ms";
+    int step = 0;
+    for (const Step& s : GetParam().steps) {
+        EXPECT_EQ(pads.update(s.state), s.keys) << "step " << step;
+        ++step;
     }
 }
 
 const Case CASES[] = {
-    {"ButtonsGiveReturnAndEscapeOncePerPress",
-     {{0, {.a = true}, {keys::ENTER}},
-      {10 * MS, {.a = true}, {}},
-      {20 * MS, {}, {}},
-      {30 * MS, {.start = true}, {keys::ENTER}},
-      {40 * MS, {.b = true}, {keys::ESCAPE}},
-      {50 * MS, {}, {}},
-      {60 * MS, {.back = true}, {keys::ESCAPE}}}},
-    {"HeldDirectionRepeatsLikeAHeldKey",
-     {{0, dpad_up(), {keys::UP}},
-      {499 * MS, dpad_up(), {}},
-      {500 * MS, dpad_up(), {keys::UP}},
-      {599 * MS, dpad_up(), {}},
-      {600 * MS, dpad_up(), {keys::UP}},
-      // An update late by three intervals catches up on the repeats.
-      {900 * MS, dpad_up(), {keys::UP, keys::UP, keys::UP}},
-      {950 * MS, {}, {}},
-      {2000 * MS, {}, {}}}},
-    {"TheControlPressedLastRepeats",
-     {{0, dpad_up(), {keys::UP}},
-      {300 * MS, {.up = true, .left = true}, {keys::LEFT}},
-      {700 * MS, {.up = true, .left = true}, {}},
-      {800 * MS, {.up = true, .left = true}, {keys::LEFT}},
-      // Letting go of the other control leaves the repeat running.
-      {850 * MS, dpad_left(), {}},
-      {900 * MS, dpad_left(), {keys::LEFT}},
-      {950 * MS, {.left = true, .right = true}, {keys::RIGHT}},
-      // Letting go of the repeating one ends it, though another is held.
-      {1000 * MS, dpad_left(), {}},
-      {1600 * MS, dpad_left(), {}}}},
+    {"ButtonsAreReturnAndEscape",
+     {{{.a = true}, {false, {keys::ENTER}}},
+      {{.a = true}, {}},
+      {{}, {true, {}}},
+      {{.start = true}, {false, {keys::ENTER}}},
+      {{.b = true}, {true, {keys::ESCAPE}}},
+      {{}, {true, {}}},
+      {{.back = true}, {false, {keys::ESCAPE}}}}},
+    {"TheControlPressedLastIsHeld",
+     {{up(), {false, {keys::UP}}},
+      {{.up = true, .left = true}, {false, {keys::LEFT}}},
+      // Letting go of the other control leaves the held key held.
+      {{.left = true}, {}},
+      {{.left = true, .right = true}, {false, {keys::RIGHT}}},
+      // Letting go of the held one lets go, though another control is down.
+      {{.left = true}, {true, {}}},
+      {{}, {}}}},
+    {"ControlsDownTogetherPressInOrder",
+     {{{.up = true, .a = true}, {false, {keys::UP, keys::ENTER}}}, {{.up = true}, {true, {}}}}},
     {"StickLeansBeyondHalfWayAreArrows",
-     {{0, stick(0.4f, -0.4f), {}},
-      {10 * MS, stick(0.6f, 0), {keys::RIGHT}},
-      {20 * MS, stick(0.3f, 0), {}},
-      {30 * MS, stick(0, 0.9f), {keys::DOWN}},
-      {40 * MS, stick(-1, 0.9f), {keys::LEFT}},
-      {50 * MS, stick(0, -0.5f), {keys::UP}}}},
+     {{stick(0.4f, -0.4f), {}},
+      {stick(0.6f, 0), {false, {keys::RIGHT}}},
+      {stick(0.55f, 0.1f), {}},
+      {stick(0.3f, 0), {true, {}}},
+      {stick(0, 0.9f), {false, {keys::DOWN}}},
+      {stick(-1, 0.9f), {false, {keys::LEFT}}},
+      {stick(0, -0.5f), {true, {keys::UP}}}}},
     {"StickAndDpadTogetherAreOneDirection",
-     {{0, dpad_up(), {keys::UP}},
-      {10 * MS, {.up = true, .stick_y = -1}, {}},
-      {20 * MS, stick(0, -1), {}},
-      {520 * MS, stick(0, -1), {keys::UP}}}},
+     {{up(), {false, {keys::UP}}}, {{.up = true, .stick_y = -1}, {}}, {stick(0, -1), {}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pads, GamepadKeysTest, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return info.param.name; });
 
-TEST(GamepadKeys, NextRepeatIsWhenTheHeldControlRepeats) {
+TEST(GamepadKeys, OnlyControlsGoingUpOrDownAreChanges) {
     GamepadKeys pads;
-    std::vector<Keystroke> typed;
-    EXPECT_EQ(pads.next_repeat(), std::nullopt);
-    pads.update({.b = true}, 100 * MS, typed);
-    EXPECT_EQ(pads.next_repeat(), 600 * MS);
-    pads.update({.b = true}, 600 * MS, typed);
-    EXPECT_EQ(pads.next_repeat(), 700 * MS);
-    pads.update({}, 650 * MS, typed);
-    EXPECT_EQ(pads.next_repeat(), std::nullopt);
+    pads.update(stick(0.7f, 0.1f));
+    EXPECT_FALSE(pads.changes(stick(0.9f, -0.2f)));
+    EXPECT_TRUE(pads.changes(stick(0.2f, 0.1f)));
+    EXPECT_TRUE(pads.changes({.stick_x = 0.7f, .a = true}));
 }
 
 TEST(PadState, TwoPadsTogetherHoldWhatEitherHolds) {
@@ -102,6 +88,70 @@ TEST(PadState, TwoPadsTogetherHoldWhatEitherHolds) {
                           PadState{.stick_x = 0.7f, .stick_y = 0.1f, .back = true};
     EXPECT_EQ(both,
               (PadState{.up = true, .stick_x = 0.7f, .stick_y = 0.1f, .a = true, .back = true}));
+}
+
+// Pads that change at moments of machine time, taken in by the virtual
+// clock as a backend takes in what arrives.
+class PadsOnTheClock final : public ClockDriver {
+public:
+    explicit PadsOnTheClock(std::vector<std::pair<Micros, PadState>> changes)
+        : changes_(std::move(changes)) {}
+
+    Passage let_pass(const Stretch& stretch) override {
+        if (next_ < changes_.size()) {
+            const Micros at = std::max(changes_[next_].first, stretch.earliest_input);
+            if (at <= stretch.to) {
+                return {at, true};
+            }
+        }
+        if (stretch.to == NEVER) {
+            throw std::logic_error("a wait for a key that no pad brings");
+        }
+        return {stretch.to, false};
+    }
+    void take_in() override {
+        const PadKeys keys = pads_.update(changes_[next_++].second);
+        if (keys.release) {
+            clock->release();
+        }
+        for (const Keystroke key : keys.presses) {
+            clock->press(key);
+        }
+    }
+    void shoot(const std::string&) override {}
+
+    VirtualClock* clock = nullptr;
+
+private:
+    std::vector<std::pair<Micros, PadState>> changes_;
+    std::size_t next_ = 0;
+    GamepadKeys pads_;
+};
+
+TEST(GamepadKeys, AHeldControlRepeatsOnTheVirtualClockLikeAHeldKey) {
+    test::TestMachine t;
+    PadsOnTheClock pads({{100 * MS, up()}, {1050 * MS, {}}, {2000 * MS, {.b = true}}});
+    VirtualClock clock(pads, InputScript{});
+    pads.clock = &clock;
+    clock.attach(t.m.keyboard);
+    const auto typed = [&] {
+        std::vector<Keystroke> keys;
+        while (t.m.keyboard.buffered() > 0) {
+            keys.push_back(t.m.keyboard.read_keystroke());
+        }
+        return keys;
+    };
+    clock.wait_until(599 * MS);
+    EXPECT_EQ(typed(), std::vector<Keystroke>{keys::UP}) << "the press";
+    clock.wait_until(600 * MS);
+    EXPECT_EQ(typed(), std::vector<Keystroke>{keys::UP}) << "the first repeat, after 500 ms";
+    clock.wait_until(1049 * MS);
+    EXPECT_EQ(typed(), std::vector<Keystroke>(4, keys::UP)) << "ten a second";
+    clock.wait_until(1999 * MS);
+    EXPECT_EQ(typed(), std::vector<Keystroke>{}) << "let go";
+    clock.wait_for_input();
+    EXPECT_EQ(typed(), std::vector<Keystroke>{keys::ESCAPE});
+    EXPECT_EQ(clock.now(), 2000 * MS);
 }
 
 }  // namespace
