@@ -127,15 +127,18 @@ async function main() {
   assert.notDeepStrictEqual(afterGame, highscoreFile(), "the demo saves a new list");
   const session = headless(reference, path.join(__dirname, "session.txt"));
 
-  const {server, url} = await serve(webDir, {"/demo.txt": DEMO});
+  const blank = path.join(work, "blank.html");
+  fs.writeFileSync(blank, "<!DOCTYPE html><title>blank</title>\n");
+  const {server, url} = await serve(webDir, {"/demo.txt": DEMO, "/blank.html": blank});
   const browser = await chromium.launch({executablePath: "/usr/bin/chromium", args: ["--no-sandbox"]});
   try {
     const page = await browser.newPage();
     const problems = [];
     page.on("pageerror", error => problems.push(error.message));
 
-    // The list to start from, in the page's storage before the game loads.
-    await page.goto(url + "index.html?seed");
+    // The list to start from, in the page's storage before the game loads
+    // (from a page of the same address without the game).
+    await page.goto(url + "blank.html");
     await page.evaluate(b => localStorage.setItem("keluma:KELUMA.dat", b),
       highscoreFile().toString("base64"));
     await page.goto(url + "?input=demo.txt&pace=none");
