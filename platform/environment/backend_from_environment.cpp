@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <utility>
 
+#include "platform/environment/user_dirs.hpp"
 #include "platform/program_end.hpp"
 #include "platform/runtime_error.hpp"
 #include "platform/sdl/sdl_backend.hpp"
@@ -40,16 +43,40 @@ std::string read_script(const std::string& file) {
     return text;
 }
 
+// The user's folder of pictures from the XDG user directories file, if
+// it names one.
+std::filesystem::path pictures_folder_from_environment() {
+    const std::string_view home = variable("HOME");
+    if (home.empty()) {
+        return {};
+    }
+    const std::string_view config_home = variable("XDG_CONFIG_HOME");
+    const std::filesystem::path config = config_home.starts_with('/')
+                                             ? std::filesystem::path(config_home)
+                                             : std::filesystem::path(home) / ".config";
+    std::ifstream file(config / "user-dirs.dirs", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    return pictures_folder_in(text, home).value_or(std::filesystem::path{});
+}
+
 }  // namespace
 
-std::optional<HeadlessOptions> headless_options_from_environment() {
+bool headless_from_environment() {
     const std::string_view video = variable("KELUMA_VIDEO");
     if (video.empty() || video == "sdl") {
-        return std::nullopt;
+        return false;
     }
     if (video != "headless") {
         throw ProgramEnd{BAD_SETTING_EXIT, "KELUMA_VIDEO=" + std::string(video) +
                                                ": unknown video backend (headless or sdl)"};
+    }
+    return true;
+}
+
+std::optional<HeadlessOptions> headless_options_from_environment() {
+    if (!headless_from_environment()) {
+        return std::nullopt;
     }
     HeadlessOptions options;
     if (const std::string input(variable("KELUMA_INPUT")); !input.empty()) {
@@ -61,11 +88,24 @@ std::optional<HeadlessOptions> headless_options_from_environment() {
     return options;
 }
 
+SdlOptions sdl_options_from_environment() {
+    SdlOptions options;
+    if (const std::string input(variable("KELUMA_INPUT")); !input.empty()) {
+        options.replay = true;
+        options.script = read_script(input);
+        options.script_name = input;
+    }
+    options.capture_dir = variable("KELUMA_CAPTURE");
+    options.recording = variable("KELUMA_RECORD");
+    options.pictures_folder = pictures_folder_from_environment();
+    return options;
+}
+
 std::unique_ptr<Backend> backend_from_environment() {
     if (std::optional<HeadlessOptions> options = headless_options_from_environment()) {
         return make_headless_backend(std::move(*options));
     }
-    return make_sdl_backend();
+    return make_sdl_backend(sdl_options_from_environment());
 }
 
 }  // namespace keluma
