@@ -24,7 +24,9 @@ const std::filesystem::path& made(const std::filesystem::path& directory) {
 }  // namespace
 
 Captures::Captures(std::filesystem::path directory)
-    : directory_(std::move(directory)), sound_log_(made(directory_) / "sound.log") {}
+    : directory_(std::move(directory)),
+      sound_log_(made(directory_) / "sound.log"),
+      sound_wav_(directory_ / "sound.wav") {}
 
 void Captures::shot(const Graphics& graphics, const std::string& name) {
     const std::filesystem::path file = directory_ / (name + ".png");

@@ -16,18 +16,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a whole run of the game leaves: its exit code, terminal, highscore
-// file, sound log and every shot, by name.
+// file, sound log and sound file and every shot, by name.
 struct RunResult {
     int exit_code = 0;
     std::string terminal;
     std::string highscores;
     std::string sound_log;
+    std::string sound_wav;
     std::vector<std::pair<std::string, std::string>> shots;
     std::string recording;
     bool operator==(const RunResult& other) const {
         return exit_code == other.exit_code && terminal == other.terminal &&
                highscores == other.highscores && sound_log == other.sound_log &&
-               shots == other.shots;
+               sound_wav == other.sound_wav && shots == other.shots;
     }
 };
 
@@ -43,6 +44,7 @@ RunResult run_recorded(const std::string& script) {
     result.terminal = t.terminal();
     result.highscores = test::read_file(t.file("KELUMA.dat"));
     result.sound_log = test::read_file(t.captures() / "sound.log");
+    result.sound_wav = test::read_file(t.captures() / "sound.wav");
     for (const auto& entry : fs::directory_iterator(t.captures())) {
         if (entry.path().extension() == ".png") {
             result.shots.emplace_back(entry.path().filename(), test::read_file(entry.path()));
