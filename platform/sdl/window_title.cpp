@@ -7,13 +7,13 @@ namespace keluma {
 std::string window_title(const WindowState& state) {
     std::string title = "KELUMA";
     if (state.paused) {
-        title += " \u2013 PAUSE";
+        title += " - PAUSE";
     }
     if (state.muted) {
-        title += " \u2013 Ton aus";
+        title += " - Ton aus";
     }
     if (!state.message.empty()) {
-        title += " \u2013 " + state.message;
+        title += " - " + state.message;
     }
     return title;
 }

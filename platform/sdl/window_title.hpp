@@ -12,7 +12,8 @@ struct WindowState {
     std::string message;  // for a moment, such as where a screenshot went
 };
 
-// "KELUMA", then " – PAUSE", " – Ton aus" and the message, as they apply.
+// "KELUMA", then " - PAUSE", " - Ton aus" and the message, as they apply;
+// plain ASCII, which the window system takes in any locale.
 std::string window_title(const WindowState& state);
 
 // The name of a screenshot taken at the local time `taken`, without its

@@ -12,10 +12,10 @@ TEST(WindowTitle, TellsPauseMuteAndTheMessage) {
     };
     const Case cases[] = {
         {{}, "KELUMA"},
-        {{true, false, ""}, "KELUMA \u2013 PAUSE"},
-        {{false, true, ""}, "KELUMA \u2013 Ton aus"},
+        {{true, false, ""}, "KELUMA - PAUSE"},
+        {{false, true, ""}, "KELUMA - Ton aus"},
         {{true, true, "Bild /tmp/a.png"},
-         "KELUMA \u2013 PAUSE \u2013 Ton aus \u2013 Bild /tmp/a.png"},
+         "KELUMA - PAUSE - Ton aus - Bild /tmp/a.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(window_title(c.state), c.title);
