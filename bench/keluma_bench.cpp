@@ -23,7 +23,11 @@ int main() {
     if (figures.empty()) {
         std::printf("no display: the SDL figures are left out (run under xvfb-run -a)\n");
     }
+    for (Figure& figure : keluma::bench::measure_window_attempt()) {
+        figures.push_back(std::move(figure));
+    }
     figures.push_back(keluma::bench::measure_headless());
+    figures.push_back(keluma::bench::measure_whole_game());
     for (const Figure& figure : figures) {
         std::printf("%-50s %-34s goal %-18s %s\n", figure.what.c_str(), figure.value.c_str(),
                     figure.goal.c_str(), figure.met ? "ok" : "MISSED");

@@ -19,4 +19,12 @@ std::vector<Figure> measure_sdl();
 // Virtual seconds per real second of the headless backend.
 Figure measure_headless();
 
+// The whole nine-level game, played by the player that reads the game's
+// state, on the headless clock: virtual seconds per real second.
+Figure measure_whole_game();
+
+// CPU use of the SDL build during an attempt in which no key is pressed;
+// empty when there is no display.
+std::vector<Figure> measure_window_attempt();
+
 }  // namespace keluma::bench

@@ -1,11 +1,9 @@
 #include <SDL.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "bench/measurements.hpp"
+#include "bench/process_time.hpp"
 #include "platform/machine.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
@@ -38,18 +37,6 @@ void push_right_arrow_key() {
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
     SDL_PushEvent(&event);
-}
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double real_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 std::string format(const char* pattern, double a, double b = 0, double c = 0) {

@@ -50,6 +50,13 @@ struct Spielzustand {
     std::uint8_t KN = 0;
     std::uint8_t KREBSZEIT = 0;
 
+    // The play loop's clock of an attempt: the tick count after which the
+    // next step is due, and the steps counted towards the next devil jump
+    // (past 5) and, from level 5 on, towards the next fire (past 10).
+    std::uint16_t schrittfrist = 0;
+    std::uint8_t krebszaehler = 0;
+    std::uint8_t feuerzaehler = 0;
+
     Raster MOPS{};
     Raster KREBSE{};
     Raster SPIELWEG{};
@@ -68,8 +75,8 @@ struct Spielzustand {
 
     // Sprites: file names (exact letter case), images, the last file's palette.
     Feld<std::string, BILDANZAHL> DATEINAME{
-        "mops.pic",   "blume.pic",   "rasen.pic",   "Banane.pic",  "Kirsche.pic", "kelu-1.pic",
-        "kelu-3.pic", "zitrone.pic", "krebs2.pic",  "krebs3.pic",  "blume-q.pic", "feuer1.pic",
+        "mops.pic",   "blume.pic",    "rasen.pic",  "Banane.pic", "Kirsche.pic", "kelu-1.pic",
+        "kelu-3.pic", "zitrone.pic",  "krebs2.pic", "krebs3.pic", "blume-q.pic", "feuer1.pic",
         "feuer2.pic", "leerbild.pic", "kelu-2.pic", "kelu-4.pic"};
     Feld<std::vector<std::uint8_t>, BILDANZAHL> BILD{};
     std::array<std::int16_t, 16> PAL{};

@@ -6,16 +6,16 @@ void Clock::DELAY(unsigned ms) {
     backend_.wait_until(now() + static_cast<Micros>(ms) * MICROS_PER_MS);
 }
 
-Micros Clock::micros_since_midnight() const {
-    return (backend_.start_time_of_day() + now()) % MICROS_PER_DAY;
+Micros Clock::micros_since_midnight(Micros t) const {
+    return (backend_.start_time_of_day() + t) % MICROS_PER_DAY;
 }
 
-std::uint16_t Clock::ticks() const {
-    return static_cast<std::uint16_t>(ticks_since_midnight(micros_since_midnight()));
+std::uint16_t Clock::ticks_at(Micros t) const {
+    return static_cast<std::uint16_t>(ticks_since_midnight(micros_since_midnight(t)));
 }
 
-TimeOfDay Clock::time_of_day() const {
-    return time_of_day_at_tick(ticks_since_midnight(micros_since_midnight()));
+TimeOfDay Clock::time_of_day_at(Micros t) const {
+    return time_of_day_at_tick(ticks_since_midnight(micros_since_midnight(t)));
 }
 
 TimeOfDay time_of_day_at_tick(std::uint32_t ticks) {

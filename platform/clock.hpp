@@ -25,14 +25,18 @@ public:
     void DELAY(unsigned ms);
 
     // Low 16 bits of the timer ticks since midnight; wraps at 65536.
-    std::uint16_t ticks() const;
+    std::uint16_t ticks() const { return ticks_at(now()); }
 
     // The time of day as the PC's clock tells it: from the tick count, so
     // that it moves on only with each tick.
-    TimeOfDay time_of_day() const;
+    TimeOfDay time_of_day() const { return time_of_day_at(now()); }
+
+    // The same at machine time `t`, earlier or later than now.
+    std::uint16_t ticks_at(Micros t) const;
+    TimeOfDay time_of_day_at(Micros t) const;
 
 private:
-    Micros micros_since_midnight() const;
+    Micros micros_since_midnight(Micros t) const;
 
     Backend& backend_;
 };

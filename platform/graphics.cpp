@@ -1,7 +1,9 @@
 #include "platform/graphics.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -23,6 +25,33 @@ constexpr int MAX_CHAR_SIZE = 10;
 constexpr int BITMAP_CELL = 8;
 
 constexpr std::uint8_t colour_number(int colour) { return static_cast<std::uint8_t>(colour & 15); }
+
+// Each bit of an image plane's byte as a byte of its own (0 or 1), the
+// leftmost pixel's first in memory: a plane's eight pixels at once.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> spread_bits() {
+    std::array<std::array<std::uint8_t, 8>, 256> spread{};
+    for (std::size_t byte = 0; byte < spread.size(); ++byte) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            spread[byte][k] = static_cast<std::uint8_t>(byte >> (7 - k) & 1);
+        }
+    }
+    return spread;
+}
+constexpr auto SPREAD_BITS = spread_bits();
+
+// The colour numbers of eight pixels from one byte of each of the four
+// planes, as eight bytes in memory order. Every byte of a spread plane is 0
+// or 1, so shifting the whole word moves no bit into a neighbour.
+std::uint64_t eight_pixels(const std::uint8_t* planes, std::size_t plane_bytes) {
+    std::uint64_t colours = 0;
+    for (int plane = 0; plane < IMAGE_PLANES; ++plane) {
+        std::uint64_t bits = 0;
+        const std::uint8_t byte = planes[static_cast<std::size_t>(plane) * plane_bytes];
+        std::memcpy(&bits, SPREAD_BITS[byte].data(), sizeof bits);
+        colours |= bits << plane;
+    }
+    return colours;
+}
 
 // units * numerator / denominator (both positive), rounded down and up.
 int scaled_down(int units, int numerator, int denominator) {
@@ -131,12 +160,25 @@ void Graphics::PUTIMAGE(int x, int y, std::span<const std::uint8_t> image, PutMo
     if (left < 0 || top < 0 || left + width - 1 > SCREEN_WIDTH - 1) {
         return;
     }
+    const std::size_t plane_bytes = image_plane_bytes(width);
+    const std::size_t row_bytes = IMAGE_PLANES * plane_bytes;
     const int rows = std::min(height, SCREEN_HEIGHT - top);
     for (int row = 0; row < rows; ++row) {
+        const std::uint8_t* planes =
+            image.data() + IMAGE_HEADER_BYTES + static_cast<std::size_t>(row) * row_bytes;
         std::uint8_t* target = screen_row(top + row) + left;
-        for (int column = 0; column < width; ++column) {
-            const std::uint8_t colour = image_pixel(image, column, row);
-            target[column] = mode == XORPUT ? target[column] ^ colour : colour;
+        // Eight pixels at a time, from one byte of each plane.
+        for (std::size_t byte = 0; byte < plane_bytes; ++byte) {
+            std::uint64_t colours = eight_pixels(planes + byte, plane_bytes);
+            std::uint8_t* pixel = target + 8 * byte;
+            const std::size_t count =
+                std::min<std::size_t>(8, static_cast<std::size_t>(width) - 8 * byte);
+            if (mode == XORPUT) {
+                std::uint64_t under = 0;
+                std::memcpy(&under, pixel, count);
+                colours ^= under;
+            }
+            std::memcpy(pixel, &colours, count);
         }
     }
     touch();

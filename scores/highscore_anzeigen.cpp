@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/blumenrahmen.hpp"
 #include "game/spiel.hpp"
-#include "scores/blumenrahmen.hpp"
 #include "scores/highscore_datei.hpp"
 
 namespace keluma {

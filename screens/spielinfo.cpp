@@ -5,11 +5,11 @@
 #include <span>
 #include <string_view>
 
+#include "game/blumenrahmen.hpp"
 #include "game/spiel.hpp"
 #include "musik/lied.hpp"
 #include "platform/cp437.hpp"
 #include "platform/upcase.hpp"
-#include "scores/blumenrahmen.hpp"
 #include "scores/spielende.hpp"
 #include "shell/tastatur.hpp"
 

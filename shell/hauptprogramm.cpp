@@ -4,14 +4,17 @@
 #include <string>
 
 #include "assets/sprites.hpp"
+#include "game/levelsteuerung.hpp"
 #include "game/spiel.hpp"
 #include "platform/cp437.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
+#include "platform/upcase.hpp"
 #include "scores/highscore_datei.hpp"
 #include "scores/spielende.hpp"
 #include "screens/spielinfo.hpp"
 #include "shell/grafiktext.hpp"
+#include "shell/tastatur.hpp"
 
 namespace keluma {
 
@@ -67,6 +70,28 @@ void titelbild(Spiel& spiel) {
     GRAFIKTEXT(m, 200, 250, WARTETEXT, 1);
 }
 
+// Games one after another until the question after a game is answered N.
+void noch_ein_spiel(Spiel& spiel) {
+    Machine& m = spiel.m;
+    Graphics& g = m.graphics;
+    Spielzustand& z = spiel.z;
+    for (;;) {
+        g.SETCOLOR(7);
+        LEVELSTEUERUNG(spiel);
+        g.SETCOLOR(4);
+        GRAFIKTEXT(m, 180, 250, cp437("Noch ein Spiel( /N)?"), 2);
+        z.C = upcase(static_cast<char>(m.keyboard.READKEY()));
+        // The answer takes a further key, which stays waiting.
+        m.keyboard.wait_for_key();
+        if (z.C == 'N') {
+            return;
+        }
+        z.LEVEL = 1;
+        z.KRAFT = 600;
+        z.LEBEN = 3;
+    }
+}
+
 void HAUPTPROGRAMM(Spiel& spiel) {
     Machine& m = spiel.m;
     Graphics& g = m.graphics;
@@ -89,7 +114,8 @@ void HAUPTPROGRAMM(Spiel& spiel) {
     HIGHSCORE_LADEN(spiel);
     SPIELINFO(spiel);
 
-    // Until the games are played the program ends after the name screen.
+    noch_ein_spiel(spiel);
+    TASTATURPUFFER_LOESCHEN(m);
     SPIELENDE(spiel);
 }
 
@@ -97,6 +123,10 @@ void HAUPTPROGRAMM(Spiel& spiel) {
 
 int run_keluma(Machine& machine, std::ostream& errors) {
     Spiel spiel(machine);
+    return run_keluma(spiel, errors);
+}
+
+int run_keluma(Spiel& spiel, std::ostream& errors) {
     return exit_code_of(
         [&spiel] {
             try {

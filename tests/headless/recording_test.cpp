@@ -56,7 +56,8 @@ RunResult run_recorded(const std::string& script) {
 }
 
 // A game from its start: a name with an umlaut, corrected; keys typed ahead
-// into a full buffer, which beeps; the instructions under the melody; the
+// into a full buffer, which beeps; the instructions under the melody; a few
+// steps of the pug on level 1, taking a flower; Escape, no further game; the
 // highscores.
 const std::string GAME =
     "start 07:30:15.42\n"
@@ -76,6 +77,22 @@ const std::string GAME =
     "key Enter\n"
     "wait 100\n"
     "key Enter\n"
+    "wait 2500\n"
+    "shot field\n"
+    "key Right\n"
+    "wait 300\n"
+    "key Right Right\n"
+    "wait 700\n"
+    "key Right Right Left\n"
+    "wait 300.25\n"
+    "key Right Right\n"
+    "wait 1000\n"
+    "shot played\n"
+    "key Esc\n"
+    "wait 500\n"
+    "key n\n"
+    "wait 500\n"
+    "key Space\n"
     "wait 3000\n"
     "shot scores\n"
     "key Enter\n";
@@ -83,7 +100,7 @@ const std::string GAME =
 TEST(Recording, AGameRecordedAndReplayedEndsTheSameInEveryCapture) {
     const RunResult played = run_recorded(GAME);
     ASSERT_EQ(played.exit_code, 0) << played.terminal;
-    ASSERT_EQ(played.shots.size(), 3U);
+    ASSERT_EQ(played.shots.size(), 5U);
     EXPECT_NE(played.sound_log.find(" 880\n"), std::string::npos) << "the full buffer beeped";
 
     const RunResult replayed = run_recorded(played.recording);

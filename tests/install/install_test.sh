@@ -56,7 +56,7 @@ play() {
     local start=$1
     shift
     player_dir "$start"
-    printf 'wait 100\ntype Mops\nkey Enter\nwait 100\nkey n\nwait 3000\nshot scores\nkey Enter\n' \
+    printf 'wait 100\ntype Mops\nkey Enter\nwait 100\nkey Esc\nwait 3000\nshot scores\nkey Enter\n' \
         >"$start/demo.txt"
     local out
     out=$(cd "$start" && env -u XDG_DATA_HOME -u DISPLAY KELUMA_VIDEO=headless \

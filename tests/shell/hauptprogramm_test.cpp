@@ -74,7 +74,7 @@ TEST(Titelbild, IsPixelExactInsideTheFlowerFrame) {
 
 TEST(Titelbild, TheWaitingTextStandsOnTheShownScreenWhileTheSpritesLoad) {
     TestMachine t({.sprites = true});
-    t.fake().typing = {keys::ENTER, keys::ENTER, keys::ENTER};
+    t.fake().typing = {keys::ENTER, keys::ESCAPE, keys::ENTER};
     ExpectedScreen wartetext;
     wartetext.text(200, 250, cp437("Bitte einen Moment Geduld... "), 1, GELB);
     int gezeigt = 0;

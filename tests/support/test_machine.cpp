@@ -29,16 +29,20 @@ std::unique_ptr<Backend> backend_for(const Setup& setup, const fs::path& dir) {
 
 const fs::path& with_sprites(const fs::path& dir, bool sprites) {
     if (sprites) {
-        for (const auto& entry : fs::directory_iterator(KELUMA_ART_DIR)) {
-            if (entry.path().extension() == ".pic") {
-                fs::copy_file(entry.path(), dir / entry.path().filename());
-            }
-        }
+        copy_sprites(dir);
     }
     return dir;
 }
 
 }  // namespace
+
+void copy_sprites(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(KELUMA_ART_DIR)) {
+        if (entry.path().extension() == ".pic") {
+            fs::copy_file(entry.path(), dir / entry.path().filename());
+        }
+    }
+}
 
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "keluma-test-XXXXXX").string();

@@ -54,6 +54,9 @@ private:
     std::filesystem::path path_;
 };
 
+// Copies the sixteen sprite files into `dir`.
+void copy_sprites(const std::filesystem::path& dir);
+
 struct Setup {
     // The headless backend running `script`, else the fake backend.
     bool headless = false;

@@ -1,9 +1,9 @@
 #!/bin/bash
-# Closing the game's window ends the game in order: without waiting at the
-# highscore screen, with the farewell and exit code 0. The close arrives as
-# the quit request that SDL makes of the window's close button and of a
-# termination signal; without a window manager the signal is what can be
-# sent.
+# Closing the game's window during play ends the game in order: without
+# waiting at the highscore screen, with the farewell and exit code 0. The
+# close arrives as the quit request that SDL makes of the window's close
+# button and of a termination signal; without a window manager the signal
+# is what can be sent.
 #
 # Usage: window_close_test.sh KELUMA_EXECUTABLE SPRITE_DIRECTORY
 set -u

@@ -63,9 +63,10 @@ start_game() {
     [ -n "$window" ] || fail "no window named KELUMA"
 }
 
-# Waits up to 10 s for the game to end; `status` is its exit code.
+# Waits up to SECONDS (10 unless given) for the game to end; `status` is
+# its exit code.
 wait_for_game_end() {
-    for _ in $(seq 100); do
+    for _ in $(seq $((${1:-10} * 10))); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -114,6 +115,7 @@ GREEN='#00AA00'
 YELLOW='#FFFF55'
 LIGHT_GREY='#AAAAAA'
 RED='#AA0000'
+BROWN='#AA5500'
 
 # The title: "** K E L U M A **" in green at (180, 116), size 2, and the
 # yellow line "Für EGA/VGA-Farbkarten 640 x 350" at (60, 160); nothing of
@@ -146,6 +148,47 @@ wait_for_title() {
     fail "no title in the window ($title_found)"
 }
 
+# Top-left pixel of the sprite on cell (COLUMN, ROW) of the field.
+cell_x() { echo $((35 * $1 + 7)); }
+cell_y() { echo $((40 * $1 - 12)); }
+
+# The playfield of level 1: the lawn of row 6 (columns 2 to 9) in green and
+# the full red power bar under the status line. Leaves the shares it found
+# in `playfield_found`.
+playfield_shown() {
+    screenshot "$work/field.png" || return 1
+    local lawn bar
+    lawn=$(share_of "$work/field.png" "$GREEN" 77 228 280 40)
+    bar=$(share_of "$work/field.png" "$RED" 40 14 560 9)
+    playfield_found="green lawn $lawn, red bar $bar"
+    above "$lawn" 0.5 && above "$bar" 0.5
+}
+
+# Waits up to 10 s for the playfield in the window.
+wait_for_playfield() {
+    for _ in $(seq 100); do
+        playfield_shown && return
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
+        sleep 0.1
+    done
+    fail "no playfield in the window ($playfield_found)"
+}
+
+# Whether the pug's fawn fills the cell (COLUMN, ROW).
+pug_at() {
+    screenshot "$work/pug.png" || return 1
+    above "$(share_of "$work/pug.png" "$BROWN" "$(cell_x "$1")" "$(cell_y "$2")" 35 40)" 0.2
+}
+
+# Waits up to 5 s for the pug on the cell (COLUMN, ROW).
+wait_for_pug_at() {
+    for _ in $(seq 50); do
+        pug_at "$1" "$2" && return
+        sleep 0.1
+    done
+    fail "the pug is not on cell ($1, $2)"
+}
+
 # Waits up to 5 s until COLOUR covers a twentieth of the rectangle X Y W H;
 # WHAT names it in the failure.
 wait_for_colour() {
@@ -166,4 +209,24 @@ give_name() {
     xdotool windowfocus --sync "$window" || fail "cannot focus the window"
     xdotool key Return
     wait_for_colour "$LIGHT_GREY" 232 252 168 14 "question after the name"
+}
+
+# Escape in play, then up to 5 s for the highscore screen. As on the PC, an
+# Escape that comes between the play loop's two looks at the keyboard ends
+# only the attempt: the question "Noch ein Spiel( /N)?" is answered with N
+# and a further key.
+end_game_by_escape() {
+    xdotool key Escape
+    for _ in $(seq 50); do
+        if screenshot "$work/after.png"; then
+            below "$(share_of "$work/after.png" "$GREEN" 77 228 280 40)" 0.01 && return
+            if above "$(share_of "$work/after.png" "$RED" 180 250 320 16)" 0.2; then
+                xdotool key n
+                sleep 0.3
+                xdotool key space
+            fi
+        fi
+        sleep 0.1
+    done
+    fail "no highscore screen after Escape"
 }

@@ -1,0 +1,188 @@
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/sprites.hpp"
+#include "bench/measurements.hpp"
+#include "bench/process_time.hpp"
+#include "game/levelsteuerung.hpp"
+#include "game/spiel.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/machine.hpp"
+#include "platform/program_end.hpp"
+#include "platform/sdl/sdl_backend.hpp"
+#include "shell/hauptprogramm.hpp"
+#include "tools/mopsspieler/mopsspieler.hpp"
+
+namespace keluma::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh temporary directory with the sprite files while it lives.
+class Spielverzeichnis {
+public:
+    Spielverzeichnis() {
+        pfad_ =
+            fs::temp_directory_path() / ("keluma-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(pfad_);
+        for (const auto& eintrag : fs::directory_iterator(KELUMA_ART_DIR)) {
+            if (eintrag.path().extension() == ".pic") {
+                fs::copy_file(eintrag.path(), pfad_ / eintrag.path().filename());
+            }
+        }
+    }
+    ~Spielverzeichnis() {
+        std::error_code egal;
+        fs::remove_all(pfad_, egal);
+    }
+    Spielverzeichnis(const Spielverzeichnis&) = delete;
+    Spielverzeichnis& operator=(const Spielverzeichnis&) = delete;
+
+    const fs::path& pfad() const { return pfad_; }
+
+private:
+    fs::path pfad_;
+};
+
+// Passes everything to the backend it wraps; at every poll that finds no
+// key `bei_leerlauf` runs, and a wait for a key gets a Return.
+class Spielerplatz final : public Backend {
+public:
+    explicit Spielerplatz(Backend& innen) : innen_(innen) {}
+
+    void attach(Machine& machine) override {
+        machine_ = &machine;
+        innen_.attach(machine);
+    }
+    bool has_display() const override { return innen_.has_display(); }
+    bool open_screen() override { return innen_.open_screen(); }
+    void close_screen() override { innen_.close_screen(); }
+    void show_screen_now() override { innen_.show_screen_now(); }
+    Micros now() const override { return innen_.now(); }
+    Micros start_time_of_day() const override { return innen_.start_time_of_day(); }
+    void pump() override { innen_.pump(); }
+    void wait_until(Micros t) override { innen_.wait_until(t); }
+    void idle() override {
+        innen_.idle();
+        bei_leerlauf();
+    }
+    void wait_for_input() override { machine_->keyboard.type(keys::ENTER); }
+    void tone_change(Micros at, int hz) override { innen_.tone_change(at, hz); }
+
+    std::function<void()> bei_leerlauf = [] {};
+
+private:
+    Backend& innen_;
+    Machine* machine_ = nullptr;
+};
+
+// Stops an attempt once the time measured is over.
+struct Genug {};
+
+// One whole game as the whole-game test plays it: past the name screen with
+// Return twice, the player from level 1 through level 9, with the easy
+// mode's 99 reserves, and a key at the finale. Virtual and real
+// seconds, and the level reached.
+struct Spielzeit {
+    double virtuell, echt;
+    int level;
+};
+
+Spielzeit ganzes_spiel() {
+    Spielverzeichnis verzeichnis;
+    auto headless = make_headless_backend({});
+    Spielerplatz platz(*headless);
+    std::ostringstream out, fehler;
+    std::istringstream in;
+    Machine m(platz, out, in, verzeichnis.pfad());
+    Spiel spiel(m);
+    spiel.z.LEBEN = 99;
+    Mopsspieler spieler;
+    platz.bei_leerlauf = [&] {
+        if (spiel.z.LEVEL > 9) {
+            // The finale flickers until a key.
+            if (m.keyboard.buffered() == 0) {
+                m.keyboard.type(keys::ENTER);
+            }
+        } else if (const auto zug = spieler.zug(spiel)) {
+            m.keyboard.type(*zug);
+        }
+    };
+    const double start = real_seconds();
+    run_keluma(spiel, fehler);
+    return {static_cast<double>(m.clock.now()) / MICROS_PER_SECOND, real_seconds() - start,
+            spiel.z.LEVEL};
+}
+
+}  // namespace
+
+Figure measure_whole_game() {
+    // The median of five runs; a run takes a tenth of a second.
+    std::vector<Spielzeit> laeufe;
+    for (int lauf = 0; lauf < 5; ++lauf) {
+        laeufe.push_back(ganzes_spiel());
+    }
+    std::sort(laeufe.begin(), laeufe.end(),
+              [](const Spielzeit& a, const Spielzeit& b) { return a.echt < b.echt; });
+    const Spielzeit& mitte = laeufe[laeufe.size() / 2];
+    const double verhaeltnis = mitte.virtuell / mitte.echt;
+    char wert[96];
+    std::snprintf(wert, sizeof wert, "%.0f (%.0f s in %.3f s, level %d)", verhaeltnis,
+                  mitte.virtuell, mitte.echt, mitte.level);
+    return {"headless: whole game, virtual s per real s", wert, "> 2000",
+            verhaeltnis > 2000 && mitte.level == 10};
+}
+
+std::vector<Figure> measure_window_attempt() {
+    // Level 1 in the window, no key pressed: steps redraw the status line
+    // every 439 ms, the devils jump and chirp.
+    constexpr Micros DAUER = 20 * MICROS_PER_SECOND;
+    Spielverzeichnis verzeichnis;
+    auto sdl = make_sdl_backend();
+    if (!sdl->has_display()) {
+        return {};
+    }
+    Spielerplatz platz(*sdl);
+    std::ostringstream out, fehler;
+    std::istringstream in;
+    Machine m(platz, out, in, verzeichnis.pfad());
+    Spiel spiel(m);
+    int treiber = DETECT, modus = 0;
+    m.graphics.DETECTGRAPH(treiber, modus);
+    modus = EGAHI;
+    m.graphics.INITGRAPH(treiber, modus, "");
+    spiel.z.MAXX = SCREEN_WIDTH;
+    spiel.z.MAXY = SCREEN_HEIGHT;
+    SPRITES_EINLESEN(spiel);
+    spiel.z.SPIELER = "unbekannt ";
+
+    double cpu = 0, echt = 0;
+    Micros ende = 0;
+    platz.bei_leerlauf = [&] {
+        if (ende == 0 && spiel.z.KRAFT == 596) {
+            // The attempt's first poll: the banner is over.
+            ende = m.clock.now() + DAUER;
+            cpu = cpu_seconds();
+            echt = real_seconds();
+        } else if (ende != 0 && m.clock.now() >= ende) {
+            throw Genug{};
+        }
+    };
+    try {
+        LEVELSTEUERUNG(spiel);
+    } catch (const Genug&) {
+    }
+    const double anteil = (cpu_seconds() - cpu) / (real_seconds() - echt) * 100;
+    char wert[64];
+    std::snprintf(wert, sizeof wert, "%.2f %% of one core", anteil);
+    return {{"SDL: CPU during an attempt without keys, 20 s", wert, "< 2 %", anteil < 2.0}};
+}
+
+}  // namespace keluma::bench
