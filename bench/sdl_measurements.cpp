@@ -73,6 +73,10 @@ Figure idle_cpu(Machine& m) {
 }
 
 Figure delay_accuracy(Machine& m) {
+    // Machine time may lag behind real time here (the waits for xdotool to
+    // end are outside the clock); the window's first wait catches up what
+    // lag it does not keep, which is no part of a delay's accuracy.
+    m.clock.DELAY(200);
     double worst = 0;
     double total = 0;
     constexpr int RUNS = 5;
