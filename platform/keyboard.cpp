@@ -51,14 +51,20 @@ void Keyboard::type(Keystroke key) {
     buffer_.push_back(key);
 }
 
+// A poll that finds nothing lets a moment pass, and what was typed meanwhile
+// counts. Polls come in pairs: the second, when no time has passed since the
+// first, is the same moment and does not wait. So the play loop's two tests
+// for a key in a pass take one slice, and a key typed in it is read by the
+// pass's first test, as on the PC, where the two were microseconds apart.
 bool Keyboard::KEYPRESSED() {
-    if (key_waiting()) {
-        return true;
+    const bool second_of_pair = pair_open_ && backend_.now() == polled_at_;
+    pair_open_ = !second_of_pair;
+    if (!key_waiting() && !second_of_pair) {
+        backend_.idle();
     }
-    backend_.idle();
-    return false;
+    polled_at_ = backend_.now();
+    return key_waiting();
 }
-
 std::uint8_t Keyboard::READKEY() {
     if (pending_scan_) {
         const std::uint8_t scan = *pending_scan_;

@@ -68,6 +68,9 @@ private:
     Speaker& speaker_;
     std::deque<Keystroke> buffer_;
     std::optional<std::uint8_t> pending_scan_;
+    // Whether the last poll opened a pair of polls, and when it ended.
+    bool pair_open_ = false;
+    Micros polled_at_ = 0;
 };
 
 // Key repeat while a key is held: the first repeat after 500 ms, then ten

@@ -227,17 +227,15 @@ TEST(SPIELSTEUERUNG, TheKeyboardPassReadsAKeyAndTheSecondCodeOfAnExtendedOne) {
     struct Fall {
         const char* was;
         Keystroke taste;
-        bool zwischen_den_tests;  // typed between the pass's two tests for a key
         std::uint8_t taste_danach;
         std::tuple<int, int> mops;
     };
     const Fall faelle[] = {
-        {"an arrow key", keys::RIGHT, false, 77, {11, 1}},
-        {"a digit", keystroke_for_character('2'), false, '2', {10, 2}},
-        {"a capital letter", keystroke_for_character('K'), false, 'K', {9, 1}},
-        {"a small letter", keystroke_for_character('k'), false, 'k', {10, 1}},
-        {"a second code 27", Keystroke{0, 27}, false, 27, {10, 1}},
-        {"an Escape between the tests", keys::ESCAPE, true, 27, {10, 1}},
+        {"an arrow key", keys::RIGHT, 77, {11, 1}},
+        {"a digit", keystroke_for_character('2'), '2', {10, 2}},
+        {"a capital letter", keystroke_for_character('K'), 'K', {9, 1}},
+        {"a small letter", keystroke_for_character('k'), 'k', {10, 1}},
+        {"a second code 27", Keystroke{0, 27}, 27, {10, 1}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
@@ -245,8 +243,7 @@ TEST(SPIELSTEUERUNG, TheKeyboardPassReadsAKeyAndTheSecondCodeOfAnExtendedOne) {
         int leerlauf = 0;
         v.bei_leerlauf = [&] {
             if (++leerlauf == 1) {
-                f.zwischen_den_tests ? v.t.m.keyboard.type(f.taste)
-                                     : v.t.backend.arrived.push_back(f.taste);
+                v.t.backend.arrived.push_back(f.taste);
             } else if (leerlauf > 4) {
                 throw Halt{};
             }
@@ -262,14 +259,27 @@ TEST(SPIELSTEUERUNG, TheKeyboardPassReadsAKeyAndTheSecondCodeOfAnExtendedOne) {
 }
 
 TEST(SPIELSTEUERUNG, EscapeEndsTheProgramWithTheScoreEntered) {
-    Versuch v(1);
-    v.t.z.PUNKTE = 150;
-    v.t.m.keyboard.type(keys::ESCAPE);
-    v.t.backend.typing = {keys::ENTER};
-    const ProgramEnd ende = program_end_of([&] { v.spielen(); });
-    EXPECT_EQ(ende.exit_code, 0);
-    EXPECT_EQ(v.t.z.INHALT[1].SUMME_PUNKTE, 150);
-    EXPECT_NE(v.t.out.str().find("Vielen Dank"), std::string::npos);
+    // Typed ahead, or typed while the pass polls: a key that comes while
+    // the machine idles in a poll is that poll's key.
+    for (const bool beim_warten : {false, true}) {
+        SCOPED_TRACE(beim_warten ? "typed while polling" : "typed ahead");
+        Versuch v(1);
+        v.t.z.PUNKTE = 150;
+        if (beim_warten) {
+            v.bei_leerlauf = [&] {
+                if (v.t.m.keyboard.buffered() == 0) {
+                    v.t.m.keyboard.type(keys::ESCAPE);
+                }
+            };
+        } else {
+            v.t.m.keyboard.type(keys::ESCAPE);
+        }
+        v.t.backend.typing = {keys::ENTER};
+        const ProgramEnd ende = program_end_of([&] { v.spielen(); });
+        EXPECT_EQ(ende.exit_code, 0);
+        EXPECT_EQ(v.t.z.INHALT[1].SUMME_PUNKTE, 150);
+        EXPECT_NE(v.t.out.str().find("Vielen Dank"), std::string::npos);
+    }
 }
 
 TEST(SPIELSTEUERUNG, FiveCollectiblesWinTheLevelAndPayTheRestOfThePower) {

@@ -57,8 +57,7 @@ RunResult run_recorded(const std::string& script) {
 
 // A game from its start: a name with an umlaut, corrected; keys typed ahead
 // into a full buffer, which beeps; the instructions under the melody; a few
-// steps of the pug on level 1, taking a flower; Escape, no further game; the
-// highscores.
+// steps of the pug on level 1, taking a flower; Escape to the highscores.
 const std::string GAME =
     "start 07:30:15.42\n"
     "wait 100\n"
@@ -89,10 +88,6 @@ const std::string GAME =
     "wait 1000\n"
     "shot played\n"
     "key Esc\n"
-    "wait 500\n"
-    "key n\n"
-    "wait 500\n"
-    "key Space\n"
     "wait 3000\n"
     "shot scores\n"
     "key Enter\n";

@@ -78,16 +78,36 @@ TEST_F(KeyboardTest, FlushWithNothingTypedChangesNothing) {
 }
 
 TEST_F(KeyboardTest, PollingLetsTimePassOnlyWhileNothingWaits) {
-    for (int i = 0; i < 5; ++i) {
+    // Polls in a row: the second of each pair is the same moment as the
+    // first one's end.
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(keyboard.KEYPRESSED());
+    }
+    EXPECT_EQ(backend.idles, 3);
+    EXPECT_EQ(backend.clock, 3 * FakeBackend::IDLE_SLICE);
+
+    // Time passed between two polls: each lets a moment pass.
+    for (int i = 0; i < 2; ++i) {
+        t.m.clock.DELAY(1);
         EXPECT_FALSE(keyboard.KEYPRESSED());
     }
     EXPECT_EQ(backend.idles, 5);
-    EXPECT_EQ(backend.clock, 5 * FakeBackend::IDLE_SLICE);
 
-    keyboard.type(keys::ESCAPE);
+    // A key that comes while a poll idles is that poll's key.
+    t.m.clock.DELAY(1);
+    backend.arrived.push_back(keys::ESCAPE);
     EXPECT_TRUE(keyboard.KEYPRESSED());
+    EXPECT_EQ(backend.idles, 6);
     EXPECT_TRUE(keyboard.KEYPRESSED());
-    EXPECT_EQ(backend.idles, 5);
+    EXPECT_EQ(backend.idles, 6) << "a waiting key costs no time";
+
+    // A poll that found a key opens a pair too: after it and its second,
+    // the next poll waits again.
+    keyboard.READKEY();
+    EXPECT_FALSE(keyboard.KEYPRESSED());
+    EXPECT_EQ(backend.idles, 7);
+    EXPECT_FALSE(keyboard.KEYPRESSED());
+    EXPECT_EQ(backend.idles, 7);
 }
 
 TEST_F(KeyboardTest, ReadkeyBlocksUntilAKeyIsTyped) {

@@ -72,7 +72,7 @@ std::string banner_text(int level, int leben) {
 // The whole program on the fake machine, in a directory with the sprite
 // files, past the name screen. Every level banner is read back from the
 // screen while it stands; the player, when it plays, walks the pug at every
-// poll; the finale gets a key whenever it polls.
+// poll; the finale gets a space whenever it polls with no key waiting.
 struct Lauf {
     Lauf() {
         tippen({});
@@ -91,7 +91,7 @@ struct Lauf {
             if (t.z.LEVEL > 9) {
                 if (t.m.keyboard.buffered() == 0) {
                     finale_taste = t.m.clock.now();
-                    t.m.keyboard.type(keys::ENTER);
+                    t.m.keyboard.type(keystroke_for_character(' '));
                 }
             } else if (spielt) {
                 if (const auto zug = spieler.zug(t.spiel)) {

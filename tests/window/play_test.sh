@@ -30,7 +30,10 @@ sleep 2
 xdotool keyup Down
 wait_for_pug_at 11 8
 
-end_game_by_escape
+# The highscore screen replaces the field.
+xdotool key Escape
+wait_for_colour_gone "$GREEN" 77 228 280 40 "field after Escape"
+
 xdotool key Return
 wait_for_game_end
 expect_orderly_end

@@ -22,11 +22,7 @@ above "$(waiting_text_share "$work/title.png")" 0.1 ||
     fail "no waiting text while the sprites load ($title_found)"
 
 timeout 10 cp "$sprites/mops.pic" "$work/game/mops.pic" || fail "the game did not read mops.pic"
-for _ in $(seq 50); do
-    screenshot "$work/loaded.png" && below "$(waiting_text_share "$work/loaded.png")" 0.01 && break
-    sleep 0.1
-done
-below "$(waiting_text_share "$work/loaded.png")" 0.01 || fail "the waiting text stayed"
+wait_for_colour_gone "$YELLOW" 200 250 232 8 "waiting text"
 title_shown || fail "the title went with the waiting text ($title_found)"
 
 # Keys go to the focused window, as typed on the keyboard.
@@ -34,13 +30,7 @@ give_name
 xdotool key Escape
 
 # The highscore screen replaces the title.
-for _ in $(seq 50); do
-    screenshot "$work/scores.png" &&
-        below "$(share_of "$work/scores.png" "$GREEN" 180 116 272 16)" 0.01 && break
-    sleep 0.1
-done
-below "$(share_of "$work/scores.png" "$GREEN" 180 116 272 16)" 0.01 ||
-    fail "the title stayed after Escape"
+wait_for_colour_gone "$GREEN" 180 116 272 16 "title after Escape"
 
 xdotool key Return
 wait_for_game_end

@@ -51,13 +51,14 @@ wait_for_playfield
 xdotool key --delay 300 Right Right Right Right Right
 sleep 0.5
 screenshot_by_f12 played
-end_game_by_escape
+xdotool key Escape
+wait_for_colour_gone "$GREEN" 77 228 280 40 "field after Escape"
 screenshot_by_f12 scores
 xdotool key Return
 wait_for_game_end
 expect_orderly_end
 
-[[ "$(sed -n 's/^key //p' "$work/game.rec" | tr '\n' ' ')" =~ ^'M o p s Enter n Right Right Right Right Right Esc '('n Space ')?'Enter '$ ]] ||
+[ "$(sed -n 's/^key //p' "$work/game.rec" | tr '\n' ' ')" = 'M o p s Enter n Right Right Right Right Right Esc Enter ' ] ||
     fail "other keys than the game's recorded: $(grep '^key' "$work/game.rec" | tr '\n' ' ')"
 [ "$(sed -n 's/^shot //p' "$work/game.rec" | tr '\n' ' ')" = "$played $scores " ] ||
     fail "not the two shots in the recording"

@@ -19,6 +19,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
     for log in game.err game.out xvfb.log; do
         [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
     done
@@ -134,8 +135,8 @@ title_shown() {
         below "$bottom_yellow" 0.01
 }
 
-# The waiting text "Bitte einen Moment Geduld... " in yellow at (200, 250),
-# in the screenshot SHOT.
+# The share of the waiting text "Bitte einen Moment Geduld... " in yellow at
+# (200, 250), in the screenshot SHOT.
 waiting_text_share() { share_of "$1" "$YELLOW" 200 250 232 8; }
 
 # Waits up to 5 s for the title in the window.
@@ -204,29 +205,23 @@ wait_for_colour() {
     fail "no $what in the window (share $share)"
 }
 
+# Waits up to 5 s until COLOUR covers less than a hundredth of the rectangle
+# X Y W H; WHAT names what should have gone in the failure.
+wait_for_colour_gone() {
+    local colour=$1 x=$2 y=$3 w=$4 h=$5 what=$6 share=1
+    for _ in $(seq 50); do
+        if screenshot "$work/gone.png"; then
+            share=$(share_of "$work/gone.png" "$colour" "$x" "$y" "$w" "$h")
+            below "$share" 0.01 && return
+        fi
+        sleep 0.1
+    done
+    fail "the $what stayed (share $share)"
+}
+
 # Return for the name, then waits for "Spielanleitung(J/N)? " in row 19.
 give_name() {
     xdotool windowfocus --sync "$window" || fail "cannot focus the window"
     xdotool key Return
     wait_for_colour "$LIGHT_GREY" 232 252 168 14 "question after the name"
-}
-
-# Escape in play, then up to 5 s for the highscore screen. As on the PC, an
-# Escape that comes between the play loop's two looks at the keyboard ends
-# only the attempt: the question "Noch ein Spiel( /N)?" is answered with N
-# and a further key.
-end_game_by_escape() {
-    xdotool key Escape
-    for _ in $(seq 50); do
-        if screenshot "$work/after.png"; then
-            below "$(share_of "$work/after.png" "$GREEN" 77 228 280 40)" 0.01 && return
-            if above "$(share_of "$work/after.png" "$RED" 180 250 320 16)" 0.2; then
-                xdotool key n
-                sleep 0.3
-                xdotool key space
-            fi
-        fi
-        sleep 0.1
-    done
-    fail "no highscore screen after Escape"
 }
