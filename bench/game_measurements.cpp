@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,70 +16,12 @@
 #include "platform/sdl/sdl_backend.hpp"
 #include "shell/hauptprogramm.hpp"
 #include "tools/mopsspieler/mopsspieler.hpp"
+#include "tools/mopsspieler/spielerplatz.hpp"
+#include "tools/mopsspieler/spielverzeichnis.hpp"
 
 namespace keluma::bench {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A fresh temporary directory with the sprite files while it lives.
-class Spielverzeichnis {
-public:
-    Spielverzeichnis() {
-        pfad_ =
-            fs::temp_directory_path() / ("keluma-bench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(pfad_);
-        for (const auto& eintrag : fs::directory_iterator(KELUMA_ART_DIR)) {
-            if (eintrag.path().extension() == ".pic") {
-                fs::copy_file(eintrag.path(), pfad_ / eintrag.path().filename());
-            }
-        }
-    }
-    ~Spielverzeichnis() {
-        std::error_code egal;
-        fs::remove_all(pfad_, egal);
-    }
-    Spielverzeichnis(const Spielverzeichnis&) = delete;
-    Spielverzeichnis& operator=(const Spielverzeichnis&) = delete;
-
-    const fs::path& pfad() const { return pfad_; }
-
-private:
-    fs::path pfad_;
-};
-
-// Passes everything to the backend it wraps; at every poll that finds no
-// key `bei_leerlauf` runs, and a wait for a key gets a Return.
-class Spielerplatz final : public Backend {
-public:
-    explicit Spielerplatz(Backend& innen) : innen_(innen) {}
-
-    void attach(Machine& machine) override {
-        machine_ = &machine;
-        innen_.attach(machine);
-    }
-    bool has_display() const override { return innen_.has_display(); }
-    bool open_screen() override { return innen_.open_screen(); }
-    void close_screen() override { innen_.close_screen(); }
-    void show_screen_now() override { innen_.show_screen_now(); }
-    Micros now() const override { return innen_.now(); }
-    Micros start_time_of_day() const override { return innen_.start_time_of_day(); }
-    void pump() override { innen_.pump(); }
-    void wait_until(Micros t) override { innen_.wait_until(t); }
-    void idle() override {
-        innen_.idle();
-        bei_leerlauf();
-    }
-    void wait_for_input() override { machine_->keyboard.type(keys::ENTER); }
-    void tone_change(Micros at, int hz) override { innen_.tone_change(at, hz); }
-
-    std::function<void()> bei_leerlauf = [] {};
-
-private:
-    Backend& innen_;
-    Machine* machine_ = nullptr;
-};
 
 // Stops an attempt once the time measured is over.
 struct Genug {};
@@ -96,12 +36,13 @@ struct Spielzeit {
 };
 
 Spielzeit ganzes_spiel() {
-    Spielverzeichnis verzeichnis;
+    Spielverzeichnis verzeichnis(KELUMA_ART_DIR);
     auto headless = make_headless_backend({});
     Spielerplatz platz(*headless);
     std::ostringstream out, fehler;
     std::istringstream in;
     Machine m(platz, out, in, verzeichnis.pfad());
+    platz.bei_eingabe = [&m] { m.keyboard.type(keys::ENTER); };
     Spiel spiel(m);
     spiel.z.LEBEN = 99;
     Mopsspieler spieler;
@@ -144,7 +85,7 @@ std::vector<Figure> measure_window_attempt() {
     // Level 1 in the window, no key pressed: steps redraw the status line
     // every 439 ms, the devils jump and chirp.
     constexpr Micros DAUER = 20 * MICROS_PER_SECOND;
-    Spielverzeichnis verzeichnis;
+    Spielverzeichnis verzeichnis(KELUMA_ART_DIR);
     auto sdl = make_sdl_backend();
     if (!sdl->has_display()) {
         return {};
