@@ -73,6 +73,10 @@ Figure idle_cpu(Machine& m) {
 }
 
 Figure delay_accuracy(Machine& m) {
+    // Machine time may lag behind real time here (the waits for xdotool to
+    // end are outside the clock); the window's first wait catches up what
+    // lag it does not keep, which is no part of a delay's accuracy.
+    m.clock.DELAY(200);
     double worst = 0;
     double total = 0;
     constexpr int RUNS = 5;
@@ -106,7 +110,7 @@ struct Latencies {
 };
 
 // Draws what a key does and polls on until the frame that shows it is
-// presented; returns the backend time of that frame.
+// presented; returns the real time of that frame.
 Micros show_key_effect(Machine& m, const SdlBackend& backend, int& colour) {
     colour = colour == 2 ? 14 : 2;
     m.graphics.SETFILLSTYLE(SOLIDFILL, colour);
@@ -128,7 +132,7 @@ Figure injected_key_latency(Machine& m, const SdlBackend& backend) {
     unsigned seed = 1;
     for (int i = 0; i < 40; ++i) {
         pause(m, seed);
-        const Micros pushed = m.clock.now();
+        const Micros pushed = backend.real_now();
         push_right_arrow_key();
         Micros shown = 0;
         poll_until(
@@ -172,14 +176,14 @@ std::vector<Figure> x_key_latency(Machine& m, const SdlBackend& backend) {
     unsigned seed = 2;
     for (int i = 0; i < 20; ++i) {
         pause(m, seed);
-        const Micros spawned = m.clock.now();
+        const Micros spawned = backend.real_now();
         const pid_t xdotool = spawn({"xdotool", "key", "Right"});
         Micros arrived = 0;
         Micros shown = 0;
         poll_until(
             m, [&] { return shown != 0; },
             [&] {
-                arrived = m.clock.now();
+                arrived = backend.real_now();
                 shown = show_key_effect(m, backend, colour);
             });
         int status = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -129,11 +130,18 @@ RecordFile::RecordFile(std::string_view name, int descriptor, int failure,
       failure_(failure),
       replacement_(std::move(replacement)) {}
 
+RecordFile::RecordFile(std::string_view name, InMemory memory, int failure)
+    : name_(name),
+      descriptor_(-1),
+      failure_(failure),
+      memory_(std::make_unique<InMemory>(std::move(memory))) {}
+
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : name_(std::move(other.name_)),
       descriptor_(std::exchange(other.descriptor_, -1)),
       failure_(other.failure_),
       replacement_(std::exchange(other.replacement_, std::nullopt)),
+      memory_(std::move(other.memory_)),
       position_(other.position_),
       lookahead_(other.lookahead_) {}
 
@@ -160,10 +168,14 @@ void RecordFile::fail(int error) {
 
 void RecordFile::read(std::span<std::uint8_t> records) {
     std::size_t got = 0;
-    if (lookahead_ && !records.empty()) {
+    if (memory_) {
+        const std::string& bytes = memory_->bytes;
+        got = std::min(records.size(), bytes.size() - static_cast<std::size_t>(position_));
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(position_), got, records.begin());
+    } else if (lookahead_ && !records.empty()) {
         records[got++] = *std::exchange(lookahead_, std::nullopt);
     }
-    while (got < records.size()) {
+    while (!memory_ && got < records.size()) {
         const ssize_t n = ::read(descriptor_, records.data() + got, records.size() - got);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -186,6 +198,9 @@ void RecordFile::read(std::span<std::uint8_t> records) {
 }
 
 bool RecordFile::eof() {
+    if (memory_) {
+        return position_ == memory_->bytes.size();
+    }
     if (lookahead_) {
         return false;
     }
@@ -205,6 +220,11 @@ bool RecordFile::eof() {
 }
 
 void RecordFile::write(std::span<const std::uint8_t> records) {
+    if (memory_) {
+        memory_->bytes.append(records.begin(), records.end());
+        position_ += records.size();
+        return;
+    }
     std::size_t written = 0;
     while (written < records.size()) {
         const ssize_t n = ::write(descriptor_, records.data() + written, records.size() - written);
@@ -220,6 +240,13 @@ void RecordFile::write(std::span<const std::uint8_t> records) {
 }
 
 void RecordFile::close() {
+    if (memory_) {
+        if (memory_->store != nullptr) {
+            (*memory_->store)[name_] = std::move(memory_->bytes);
+        }
+        memory_.reset();
+        return;
+    }
     if (descriptor_ < 0) {
         return;
     }
@@ -241,6 +268,9 @@ void RecordFile::close() {
 Files::Files(Backend& backend, fs::path root) : backend_(backend), root_(std::move(root)) {}
 
 RecordFile Files::open(std::string_view name) {
+    if (std::optional<RecordFile> kept = open_kept(name)) {
+        return std::move(*kept);
+    }
     const int descriptor = open_descriptor(name);
     if (descriptor < 0) {
         runtime_error_from_errno(-descriptor, name, FILE_NOT_FOUND);
@@ -249,6 +279,9 @@ RecordFile Files::open(std::string_view name) {
 }
 
 std::optional<RecordFile> Files::try_open(std::string_view name) {
+    if (std::optional<RecordFile> kept = open_kept(name)) {
+        return kept;
+    }
     const int descriptor = open_descriptor(name);
     if (descriptor < 0) {
         return std::nullopt;
@@ -263,8 +296,22 @@ int Files::open_descriptor(std::string_view name) {
     return open_for_reading(path);
 }
 
+std::optional<RecordFile> Files::open_kept(std::string_view name) {
+    if (!kept_) {
+        return std::nullopt;
+    }
+    const auto file = kept_->find(name);
+    if (file == kept_->end()) {
+        return std::nullopt;
+    }
+    return RecordFile(name, RecordFile::InMemory{file->second}, READ_BEYOND_END);
+}
+
 RecordFile Files::create(std::string_view name) {
     backend_.show_screen_now();
+    if (kept_) {
+        return RecordFile(name, RecordFile::InMemory{{}, &*kept_}, WRITE_FAILED);
+    }
     const fs::path target = link_target(root_ / name);
     remove_stale_replacements(target);
     std::optional<mode_t> mode;
@@ -299,10 +346,20 @@ std::optional<std::vector<std::string>> Files::names() const {
     if (error) {
         return std::nullopt;
     }
+    if (kept_) {
+        for (const auto& [name, bytes] : *kept_) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+            }
+        }
+    }
     return names;
 }
 
 bool Files::exists(std::string_view name) const {
+    if (kept_ && kept_->contains(name)) {
+        return true;
+    }
     std::error_code error;
     return fs::exists(fs::symlink_status(root_ / name, error));
 }

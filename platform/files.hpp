@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,8 +46,16 @@ private:
         std::filesystem::path target;
     };
 
+    // A file kept in memory: its bytes, read from `position_` on, and, for
+    // a file created anew, the store that it goes into at its close.
+    struct InMemory {
+        std::string bytes;
+        std::map<std::string, std::string, std::less<>>* store = nullptr;
+    };
+
     RecordFile(std::string_view name, int descriptor, int failure,
                std::optional<Replacement> replacement = std::nullopt);
+    RecordFile(std::string_view name, InMemory memory, int failure);
     // Closes the descriptor, removes a replacement that was not renamed.
     void discard() noexcept;
     // Gives the file up and stops with the runtime error for `error` (an
@@ -56,6 +66,7 @@ private:
     int descriptor_;
     int failure_;  // the error number of a failure with no closer match
     std::optional<Replacement> replacement_;
+    std::unique_ptr<InMemory> memory_;
     std::uint64_t position_ = 0;
     std::optional<std::uint8_t> lookahead_;  // read by eof(), not yet by read()
 };
@@ -90,12 +101,19 @@ public:
     // Whether a file (or a link) of this name is there.
     bool exists(std::string_view name) const;
 
+    // From now on the files created are kept in memory, and read from
+    // there: the directory stays as it is.
+    void keep_writes_in_memory() { kept_.emplace(); }
+
 private:
     // A descriptor for reading the file, or -errno.
     int open_descriptor(std::string_view name);
+    // The file as it was kept in memory, if it was.
+    std::optional<RecordFile> open_kept(std::string_view name);
 
     Backend& backend_;
     std::filesystem::path root_;
+    std::optional<std::map<std::string, std::string, std::less<>>> kept_;
 };
 
 }  // namespace keluma

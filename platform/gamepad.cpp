@@ -32,6 +32,15 @@ GamepadKeys::Held GamepadKeys::held_in(const PadState& state) {
             state.b || state.back};
 }
 
+void press_keys(const PadKeys& keys, VirtualClock& clock) {
+    if (keys.release) {
+        clock.release();
+    }
+    for (const Keystroke key : keys.presses) {
+        clock.press(key);
+    }
+}
+
 PadKeys GamepadKeys::update(const PadState& state) {
     PadKeys keys;
     const Held held = held_in(state);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/keyboard.hpp"
+#include "platform/virtual_clock.hpp"
 
 namespace keluma {
 
@@ -32,6 +33,10 @@ struct PadKeys {
     std::vector<Keystroke> presses;
     bool operator==(const PadKeys&) const = default;
 };
+
+// Presses and lets go of the keys on the clock, whose typematic repeats the
+// held one.
+void press_keys(const PadKeys& keys, VirtualClock& clock);
 
 // Gamepads as keys: the d-pad and the left stick are the arrow keys, A and
 // Start are Return, B and Back are Escape. A control that goes down presses

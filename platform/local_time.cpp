@@ -14,8 +14,9 @@ Micros local_time_of_day() {
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     const Micros fraction =
         (since_epoch % MICROS_PER_SECOND + MICROS_PER_SECOND) % MICROS_PER_SECOND;
+    constexpr Micros HUNDREDTH = MICROS_PER_SECOND / 100;
     return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * MICROS_PER_SECOND +
-           fraction;
+           fraction - fraction % HUNDREDTH;
 }
 
 }  // namespace keluma

@@ -20,14 +20,6 @@ void PageGamepads::poll() {
     state_ = state;
 }
 
-void PageGamepads::take_in(VirtualClock& clock) {
-    const PadKeys keys = keys_.update(state_);
-    if (keys.release) {
-        clock.release();
-    }
-    for (const Keystroke key : keys.presses) {
-        clock.press(key);
-    }
-}
+void PageGamepads::take_in(VirtualClock& clock) { press_keys(keys_.update(state_), clock); }
 
 }  // namespace keluma

@@ -3,7 +3,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/capture/png_shot.hpp"
+#include "platform/capture/png_file.hpp"
+#include "platform/capture/screen_image.hpp"
 #include "platform/runtime_error.hpp"
 
 namespace keluma {
@@ -23,10 +24,18 @@ const std::filesystem::path& made(const std::filesystem::path& directory) {
 }  // namespace
 
 Captures::Captures(std::filesystem::path directory)
-    : directory_(std::move(directory)), sound_log_(made(directory_) / "sound.log") {}
+    : directory_(std::move(directory)),
+      sound_log_(made(directory_) / "sound.log"),
+      sound_wav_(directory_ / "sound.wav") {}
 
 void Captures::shot(const Graphics& graphics, const std::string& name) {
-    write_png_shot(graphics, directory_ / (name + ".png"));
+    const std::filesystem::path file = directory_ / (name + ".png");
+    if (const std::optional<WriteFailure> failure = write_png(file, screen_image(graphics))) {
+        if (failure->error_number != 0) {
+            runtime_error_from_errno(failure->error_number, file.string(), WRITE_FAILED);
+        }
+        runtime_error(WRITE_FAILED, file.string(), failure->reason);
+    }
 }
 
 }  // namespace keluma

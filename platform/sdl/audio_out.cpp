@@ -11,6 +11,8 @@ constexpr Uint16 BUFFER_SAMPLES = 480;  // 10 ms
 // How far behind the game clock the sound plays: more than one buffer plus
 // the jitter of the device's requests.
 constexpr Micros LATENCY = 30 * MICROS_PER_MS;
+// Silencing fades over 5 ms, so that it does not click.
+constexpr float GAIN_STEP = 1.0f / 240;
 
 }  // namespace
 
@@ -52,8 +54,9 @@ void SDLCALL AudioOut::callback(void* self, Uint8* stream, int length) {
 void AudioOut::fill(float* out, std::size_t count) {
     sample_clock_.buffer_requested(samples_done_, clock_.now());
     const double end = static_cast<double>(samples_done_ + static_cast<std::int64_t>(count));
+    const Micros origin = origin_.load(std::memory_order_relaxed);
     while (const ToneChange* change = queue_.front()) {
-        const double at = std::max(sample_clock_.sample_at(change->at), last_scheduled_);
+        const double at = std::max(sample_clock_.sample_at(origin + change->at), last_scheduled_);
         if (at >= end) {
             break;
         }
@@ -62,6 +65,12 @@ void AudioOut::fill(float* out, std::size_t count) {
         queue_.pop();
     }
     renderer_.render(out, count);
+    const float wanted = silent_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        gain_ = gain_ < wanted ? std::min(wanted, gain_ + GAIN_STEP)
+                               : std::max(wanted, gain_ - GAIN_STEP);
+        out[i] *= gain_;
+    }
     samples_done_ += static_cast<std::int64_t>(count);
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -13,8 +14,8 @@
 namespace keluma {
 
 // The loudspeaker on the audio device: changes are handed over with their
-// time on the game clock and rendered on the audio thread at the matching
-// sample.
+// machine time and rendered on the audio thread at the sample of the real
+// time that the machine time stands for (`origin` later).
 class AudioOut {
 public:
     // The default audio device, or nullptr when there is none.
@@ -24,6 +25,12 @@ public:
     AudioOut& operator=(const AudioOut&) = delete;
 
     void tone_change(Micros at, int hz) { queue_.push({at, hz}); }
+    // Real time on `clock` at machine time 0; changes not yet rendered
+    // follow it.
+    void set_origin(Micros origin) { origin_.store(origin, std::memory_order_relaxed); }
+    // The output falls silent (or sounds again) within a few milliseconds;
+    // the tone goes on meanwhile.
+    void silence(bool silent) { silent_.store(silent, std::memory_order_relaxed); }
 
 private:
     explicit AudioOut(const PerformanceClock& clock);
@@ -36,6 +43,9 @@ private:
     SampleClock sample_clock_;
     std::int64_t samples_done_ = 0;
     double last_scheduled_ = 0;
+    std::atomic<Micros> origin_{0};
+    std::atomic<bool> silent_{false};
+    float gain_ = 1.0f;
     SDL_AudioDeviceID device_ = 0;
 };
 

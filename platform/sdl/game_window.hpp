@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/sdl/screen_layout.hpp"
 
@@ -26,6 +27,7 @@ public:
     void show();
     bool shown() const { return shown_; }
     void toggle_fullscreen();
+    void set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
     // Draws the screen through its palette and shows it.
     void present(const Graphics& graphics);
 

@@ -45,7 +45,7 @@ void GamepadInput::open(int device_index) {
     }
 }
 
-bool GamepadInput::handle(const SDL_Event& event, Keyboard& keyboard, Micros now) {
+std::optional<PadKeys> GamepadInput::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             open(event.cdevice.which);
@@ -61,31 +61,13 @@ bool GamepadInput::handle(const SDL_Event& event, Keyboard& keyboard, Micros now
         case SDL_CONTROLLERAXISMOTION:
             break;
         default:
-            return false;
+            return std::nullopt;
     }
-    update(keyboard, now);
-    return true;
-}
-
-void GamepadInput::type_repeats(Keyboard& keyboard, Micros now) {
-    for (int repeat = typematic_.repeats_due(now); repeat > 0; --repeat) {
-        keyboard.type(*typematic_.held());
-    }
-}
-
-void GamepadInput::update(Keyboard& keyboard, Micros now) {
     PadState state;
     for (const auto& [id, pad] : pads_) {
         state = state | state_of(pad);
     }
-    const PadKeys keys = keys_.update(state);
-    if (keys.release) {
-        typematic_.release();
-    }
-    for (const Keystroke key : keys.presses) {
-        keyboard.type(key);
-        typematic_.press(key, now);
-    }
+    return keys_.update(state);
 }
 
 }  // namespace keluma

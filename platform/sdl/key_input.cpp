@@ -56,7 +56,7 @@ std::optional<Keystroke> special_keystroke(const SDL_Keysym& key) {
     return std::nullopt;
 }
 
-void KeyInput::handle(const SDL_Event& event, Keyboard& keyboard, Micros now) {
+void KeyInput::handle(const SDL_Event& event, VirtualClock& clock) {
     switch (event.type) {
         case SDL_KEYDOWN: {
             const SDL_Keysym& key = event.key.keysym;
@@ -70,11 +70,11 @@ void KeyInput::handle(const SDL_Event& event, Keyboard& keyboard, Micros now) {
             }
             if (const auto stroke = special_keystroke(key)) {
                 typing_ = SDL_SCANCODE_UNKNOWN;
-                press(*stroke, key.scancode, keyboard, now);
+                press(*stroke, key.scancode, clock);
             } else {
                 // A key of its own stops the repeat of the one before; its
                 // characters, if any, follow as text.
-                typematic_.release();
+                clock.release();
                 held_ = SDL_SCANCODE_UNKNOWN;
                 typing_ = key.scancode;
             }
@@ -89,19 +89,19 @@ void KeyInput::handle(const SDL_Event& event, Keyboard& keyboard, Micros now) {
                 return;
             }
             for (std::size_t i = 0; i + 1 < strokes.size(); ++i) {
-                keyboard.type(strokes[i]);
+                clock.type(strokes[i]);
             }
             if (typing_ != SDL_SCANCODE_UNKNOWN) {
-                press(strokes.back(), typing_, keyboard, now);
+                press(strokes.back(), typing_, clock);
                 typing_ = SDL_SCANCODE_UNKNOWN;
             } else {
-                keyboard.type(strokes.back());
+                clock.type(strokes.back());
             }
             return;
         }
         case SDL_KEYUP:
             if (event.key.keysym.scancode == held_) {
-                release_all();
+                release_all(clock);
             }
             return;
         default:
@@ -109,22 +109,13 @@ void KeyInput::handle(const SDL_Event& event, Keyboard& keyboard, Micros now) {
     }
 }
 
-void KeyInput::press(Keystroke key, SDL_Scancode scancode, Keyboard& keyboard, Micros now) {
-    keyboard.type(key);
-    typematic_.press(key, now);
+void KeyInput::press(Keystroke key, SDL_Scancode scancode, VirtualClock& clock) {
+    clock.press(key);
     held_ = scancode;
 }
 
-void KeyInput::type_repeats(Keyboard& keyboard, Micros now) {
-    const int due = typematic_.repeats_due(now);
-    const auto held = typematic_.held();
-    for (int i = 0; held && i < due; ++i) {
-        keyboard.type(*held);
-    }
-}
-
-void KeyInput::release_all() {
-    typematic_.release();
+void KeyInput::release_all(VirtualClock& clock) {
+    clock.release();
     held_ = SDL_SCANCODE_UNKNOWN;
     typing_ = SDL_SCANCODE_UNKNOWN;
 }

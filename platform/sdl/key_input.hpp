@@ -5,27 +5,23 @@
 #include <optional>
 
 #include "platform/keyboard.hpp"
-#include "platform/time.hpp"
+#include "platform/virtual_clock.hpp"
 
 namespace keluma {
 
 // The window's key events as the PC's keyboard delivers them: special keys
 // from their key presses, characters from the text the layout types, and
-// key repeat from our own typematic rather than the system's.
+// key repeat from the clock's typematic rather than the system's.
 class KeyInput {
 public:
-    // Types into `keyboard` what the key or text event `event` means.
-    void handle(const SDL_Event& event, Keyboard& keyboard, Micros now);
-    // Types the repeats of the held key that are due by `now`.
-    void type_repeats(Keyboard& keyboard, Micros now);
-    std::optional<Micros> next_repeat() const { return typematic_.next_repeat(); }
+    // Types on `clock` what the key or text event `event` means.
+    void handle(const SDL_Event& event, VirtualClock& clock);
     // The window lost the keyboard: no key counts as held any more.
-    void release_all();
+    void release_all(VirtualClock& clock);
 
 private:
-    void press(Keystroke key, SDL_Scancode scancode, Keyboard& keyboard, Micros now);
+    void press(Keystroke key, SDL_Scancode scancode, VirtualClock& clock);
 
-    Typematic typematic_;
     SDL_Scancode held_ = SDL_SCANCODE_UNKNOWN;
     // The key whose text is expected next, and whether that text comes from
     // the system's key repeat and is to be ignored.

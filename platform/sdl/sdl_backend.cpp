@@ -4,32 +4,41 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <deque>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "platform/capture/captures.hpp"
+#include "platform/capture/png_file.hpp"
+#include "platform/capture/screen_image.hpp"
+#include "platform/input_script.hpp"
 #include "platform/local_time.hpp"
 #include "platform/machine.hpp"
 #include "platform/program_end.hpp"
+#include "platform/script_recording.hpp"
 #include "platform/sdl/audio_out.hpp"
 #include "platform/sdl/game_window.hpp"
 #include "platform/sdl/gamepad_input.hpp"
 #include "platform/sdl/key_input.hpp"
-#include "platform/sdl/machine_time.hpp"
+#include "platform/sdl/pacing.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
+#include "platform/sdl/window_title.hpp"
+#include "platform/virtual_clock.hpp"
 
 namespace keluma {
 
 namespace {
 
 constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
-// Longest sleep of a poll that found nothing to do.
-constexpr Micros IDLE_SLICE = 5 * MICROS_PER_MS;
-// Longest sleep while the game waits for a key; any event ends it early.
+// Longest sleep at a time; any event ends a wait's sleep early.
 constexpr Micros INPUT_SLICE = 50 * MICROS_PER_MS;
 
 // Drivers SDL falls back on when there is no display. Only the user's own
@@ -76,20 +85,52 @@ bool open_display() {
     return true;
 }
 
-bool is_fullscreen_toggle(const SDL_Event& event) {
-    return event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
-           (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER);
+std::tm local_time_now() {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
 }
 
-class SdlWindowBackend final : public SdlBackend {
+bool is_fullscreen_toggle(const SDL_Keysym& key) {
+    return (key.mod & KMOD_ALT) != 0 && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER);
+}
+
+bool is_mute_toggle(const SDL_Keysym& key) {
+    return (key.mod & KMOD_CTRL) != 0 && key.sym == SDLK_F8;
+}
+
+// The keys of the window, which never reach the game.
+bool is_window_key(const SDL_Keysym& key) {
+    return is_fullscreen_toggle(key) || is_mute_toggle(key) || key.sym == SDLK_PAUSE ||
+           key.sym == SDLK_F12;
+}
+
+class SdlWindowBackend final : public SdlBackend, private ClockDriver {
 public:
-    SdlWindowBackend() : start_time_of_day_(local_time_of_day()), display_(open_display()) {
+    explicit SdlWindowBackend(SdlOptions options)
+        : replaying_(options.replay),
+          clock_(
+              *this,
+              replaying_ ? parse_input_script(options.script, options.script_name) : InputScript{},
+              replaying_ ? VirtualClock::NOON : local_time_of_day()),
+          pictures_folder_(std::move(options.pictures_folder)),
+          display_(open_display()) {
+        if (!options.capture_dir.empty()) {
+            captures_.emplace(std::move(options.capture_dir));
+        }
+        if (!options.recording.empty()) {
+            clock_.record(
+                std::make_unique<ScriptRecording>(options.recording, clock_.start_time_of_day()));
+        }
         // Without a display the game never gets to make a sound.
         if (display_) {
             const QuietStandardError quiet;
-            audio_ = AudioOut::open(clock_);
+            audio_ = AudioOut::open(real_);
             pads_ = std::make_unique<GamepadInput>();
         }
+        pacing_ = Pacing(real_.now());
+        follow_pacing();
     }
 
     // The audio goes first: its thread may wake a wait on the window, and
@@ -101,7 +142,13 @@ public:
         SDL_Quit();
     }
 
-    void attach(Machine& machine) override { machine_ = &machine; }
+    void attach(Machine& machine) override {
+        machine_ = &machine;
+        clock_.attach(machine.keyboard);
+        if (replaying_) {
+            machine.files.keep_writes_in_memory();
+        }
+    }
     bool has_display() const override { return display_; }
 
     bool open_screen() override {
@@ -117,6 +164,8 @@ public:
         if (!window_) {
             return false;
         }
+        shown_title_.clear();
+        update_title();
         present();
         return true;
     }
@@ -125,93 +174,92 @@ public:
 
     // Shows a changed screen at once, whenever the last frame was shown.
     void show_screen_now() override {
-        take_events();
         if (screen_changed()) {
             present();
         }
     }
 
-    Micros now() const override { return machine_time_.now(clock_.now()); }
-    Micros start_time_of_day() const override { return start_time_of_day_; }
+    Micros now() const override { return clock_.now(); }
+    Micros start_time_of_day() const override { return clock_.start_time_of_day(); }
 
-    void pump() override { service(); }
-
-    void wait_until(Micros t) override {
-        for (;;) {
-            service();
-            const Micros now = clock_.now();
-            if (now >= t) {
-                machine_time_.resumed(t);
-                return;
-            }
-            waited_ = true;
-            const Micros until = std::min(t, next_due());
-            if (until - now > 2 * MICROS_PER_MS) {
-                // Wake a little early and finish precisely.
-                wait_for_event(until - now - MICROS_PER_MS);
-                continue;
-            }
-            precise_sleep_.until(clock_, until);
-            if (until == t) {
-                machine_time_.resumed(t);
-                return;
-            }
-        }
-    }
-
-    // Polls in a row sleep a short plain slice each: waking is cheaper than
-    // for a window event, and a key typed meanwhile is seen a few
-    // milliseconds later at most. A poll straight after a wait takes no
-    // time, as on the PC, so a loop of delays and polls keeps its pace.
-    // The machine's clock stands at the idle's end, so that a poll right
-    // after this one is the same moment.
-    void idle() override {
+    void pump() override {
+        clock_.pump();
         service();
-        if (!std::exchange(waited_, false) && !key_arrived()) {
-            const Micros slice = std::min(IDLE_SLICE, next_due() - clock_.now());
-            std::this_thread::sleep_for(std::chrono::microseconds(std::max<Micros>(slice, 0)));
-        }
-        machine_time_.resumed(clock_.now());
     }
-
-    void wait_for_input() override {
-        service();
-        if (!key_arrived()) {
-            wait_for_event(std::min(INPUT_SLICE, next_due() - clock_.now()));
-        }
-    }
+    void wait_until(Micros t) override { clock_.wait_until(t); }
+    void idle() override { clock_.idle(); }
+    void wait_for_input() override { clock_.wait_for_input(); }
 
     void tone_change(Micros at, int hz) override {
         if (audio_) {
             audio_->tone_change(at, hz);
         }
+        if (captures_) {
+            captures_->tone_change(at, hz);
+        }
     }
 
     PresentedFrame last_presented() const override { return presented_; }
+    Micros real_now() const override { return real_.now(); }
 
 private:
-    // Takes in the events that have arrived, types due key repeats and
-    // shows a changed screen when a frame is due.
+    // Machine time moves on as real time allows, while frames are shown
+    // when due; the window's events, the moment they come, end the stretch.
+    Passage let_pass(const Stretch& stretch) override {
+        pacing_.forget_lag(stretch.from, real_.now());
+        follow_pacing();
+        const Micros deadline =
+            stretch.to == NEVER ? NEVER : pacing_.deadline(stretch, real_.now());
+        // Once the deadline has come, the window's events wait for the next
+        // stretch: a poll is cheaper than they are, and a wait ends on time.
+        for (;;) {
+            if (real_.now() >= deadline) {
+                present_if_due();
+                return {stretch.to, false};
+            }
+            service();
+            collect_events();
+            if (!events_.empty()) {
+                const Micros at = pacing_.input_moment(stretch, real_.now());
+                precise_sleep_.until(real_, pacing_.real_of(at));
+                return {at, true};
+            }
+            sleep_until(std::min(deadline, next_wake()), stretch.poll);
+        }
+    }
+
+    void take_in() override {
+        while (!events_.empty()) {
+            const SDL_Event event = events_.front();
+            events_.pop_front();
+            handle(event);
+        }
+    }
+
+    void shoot(const std::string& name) override {
+        if (captures_) {
+            captures_->shot(machine_->graphics, name);
+        }
+    }
+
+    // Shows a changed screen when a frame is due, brings the title up to
+    // date and reports a close.
     void service() {
         if (machine_ == nullptr) {
             return;
         }
-        take_events();
-        keys_.type_repeats(machine_->keyboard, clock_.now());
-        if (pads_) {
-            pads_->type_repeats(machine_->keyboard, clock_.now());
-        }
         present_if_due();
+        end_message_when_due();
         if (close_requested_ && !close_reported_) {
             close_reported_ = true;
             throw WindowClosed{};
         }
     }
 
-    void take_events() {
+    void collect_events() {
         SDL_Event event;
         while (display_ && SDL_PollEvent(&event) != 0) {
-            handle(event);
+            events_.push_back(event);
         }
     }
 
@@ -224,25 +272,27 @@ private:
                 handle_window_event(event.window);
                 return;
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
-            case SDL_TEXTINPUT:
-                if (is_fullscreen_toggle(event)) {
+                if (is_window_key(event.key.keysym)) {
                     if (event.key.repeat == 0 && window_shown()) {
-                        window_->toggle_fullscreen();
+                        window_key(event.key.keysym);
                     }
                     return;
                 }
-                if (window_shown()) {
-                    keys_.handle(event, machine_->keyboard, clock_.now());
-                }
+                game_key(event);
+                return;
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+                game_key(event);
                 return;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 redraw_ = true;
                 return;
             default:
-                if (pads_) {
-                    pads_->handle(event, machine_->keyboard, clock_.now());
+                if (const auto pad_keys = pads_ ? pads_->handle(event) : std::nullopt) {
+                    if (game_keys_typed()) {
+                        press_keys(*pad_keys, clock_);
+                    }
                 }
                 return;
         }
@@ -259,10 +309,119 @@ private:
                 redraw_ = true;
                 return;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                keys_.release_all();
+                keys_.release_all(clock_);
                 return;
             default:
                 return;
+        }
+    }
+
+    // A key for the game: typed, unless the game is paused or a script
+    // plays, which only Escape ends.
+    void game_key(const SDL_Event& event) {
+        if (!window_shown() || state_.paused) {
+            return;
+        }
+        if (!replaying_) {
+            keys_.handle(event, clock_);
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            request_close();
+        }
+    }
+
+    // Whether the gamepads type for the game now, as the keys do.
+    bool game_keys_typed() const { return window_shown() && !state_.paused && !replaying_; }
+
+    void window_key(const SDL_Keysym& key) {
+        if (is_fullscreen_toggle(key)) {
+            window_->toggle_fullscreen();
+        } else if (is_mute_toggle(key)) {
+            state_.muted = !state_.muted;
+            silence_audio();
+        } else if (key.sym == SDLK_F12) {
+            screenshot();
+        } else if (state_.paused) {
+            state_.paused = false;
+        } else {
+            pause();
+        }
+        update_title();
+    }
+
+    // Machine time stands still and the loudspeaker falls silent until
+    // Pause is pressed again (or the window is closed); the window keys go
+    // on working meanwhile.
+    void pause() {
+        state_.paused = true;
+        keys_.release_all(clock_);
+        silence_audio();
+        const Micros paused_at = real_.now();
+        update_title();
+        while (state_.paused && !close_requested_) {
+            if (screen_changed()) {
+                present();
+            }
+            end_message_when_due();
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, PAUSED_WAKE_MS) != 0) {
+                handle(event);
+            }
+        }
+        state_.paused = false;
+        pacing_.hold(real_.now() - paused_at);
+        follow_pacing();
+        silence_audio();
+    }
+
+    // The screen as seen, as a new picture in the pictures folder (or the
+    // working directory); the title names it. The same shot, as the game
+    // drew it, goes into a recording and the captures.
+    void screenshot() {
+        std::error_code error;
+        const std::filesystem::path folder =
+            !pictures_folder_.empty() && std::filesystem::is_directory(pictures_folder_, error)
+                ? pictures_folder_
+                : std::filesystem::path(".");
+        const NewPicture picture = write_new_png(folder, screenshot_stem(local_time_now()),
+                                                 screen_as_seen(machine_->graphics));
+        if (picture.failure) {
+            show_message("Bild nicht gespeichert: " + picture.failure->reason);
+            return;
+        }
+        show_message("Bild " + picture.file.string());
+        clock_.shoot(picture.file.stem().string());
+    }
+
+    void show_message(std::string message) {
+        state_.message = std::move(message);
+        message_until_ = real_.now() + MESSAGE_SHOWN;
+    }
+
+    void end_message_when_due() {
+        if (!state_.message.empty() && real_.now() >= message_until_) {
+            state_.message.clear();
+            update_title();
+        }
+    }
+
+    void update_title() {
+        const std::string title = window_title(state_);
+        if (window_ && title != shown_title_) {
+            window_->set_title(title);
+            shown_title_ = title;
+        }
+    }
+
+    void silence_audio() {
+        if (audio_) {
+            audio_->silence(state_.paused || state_.muted);
+        }
+    }
+
+    // The audio plays machine time where the pacing puts it.
+    void follow_pacing() {
+        if (audio_) {
+            audio_->set_origin(pacing_.origin());
         }
     }
 
@@ -277,7 +436,7 @@ private:
         if (window_) {
             window_->hide();
         }
-        keys_.release_all();
+        keys_.release_all(clock_);
     }
 
     bool window_shown() const { return window_ && window_->shown(); }
@@ -289,7 +448,7 @@ private:
 
     void present_if_due() {
         if (screen_changed() &&
-            (presented_.count == 0 || clock_.now() >= presented_.at + FRAME_INTERVAL)) {
+            (presented_.count == 0 || real_.now() >= presented_.at + FRAME_INTERVAL)) {
             present();
         }
     }
@@ -297,65 +456,83 @@ private:
     void present() {
         window_->present(machine_->graphics);
         presented_.generation = machine_->graphics.generation();
-        presented_.at = clock_.now();
+        presented_.at = real_.now();
         ++presented_.count;
         redraw_ = false;
     }
 
-    bool key_arrived() const { return machine_ != nullptr && machine_->keyboard.buffered() > 0; }
-
-    // When the next frame or key repeat is due.
-    Micros next_due() const {
+    // When, in real time, the next frame is due or the title's message goes.
+    Micros next_wake() const {
         Micros due = std::numeric_limits<Micros>::max();
         if (screen_changed()) {
             due = presented_.at + FRAME_INTERVAL;
         }
-        for (const auto repeat :
-             {keys_.next_repeat(), pads_ ? pads_->next_repeat() : std::nullopt}) {
-            if (repeat) {
-                due = std::min(due, *repeat);
-            }
+        if (!state_.message.empty()) {
+            due = std::min(due, message_until_);
         }
         return due;
     }
 
-    // Sleeps for about `duration` (at most; whole milliseconds), waking for
-    // the first window event, which is handled.
-    void wait_for_event(Micros duration) {
-        const int ms = static_cast<int>(std::max<Micros>(duration, 0) / MICROS_PER_MS);
-        if (ms == 0) {
-            std::this_thread::yield();
+    // Sleeps until real time `until`: a poll plainly, as waking for an
+    // event costs more; a wait until the first event, finishing precisely.
+    void sleep_until(Micros until, bool poll) {
+        const Micros left = std::min(until - real_.now(), INPUT_SLICE);
+        if (left <= 0) {
             return;
         }
+        if (poll) {
+            std::this_thread::sleep_for(std::chrono::microseconds(left));
+        } else if (left > 2 * MICROS_PER_MS) {
+            wait_for_event(left - MICROS_PER_MS);
+        } else {
+            precise_sleep_.until(real_, until);
+        }
+    }
+
+    // Sleeps for about `duration` (at most; whole milliseconds), waking for
+    // the first window event, which is kept.
+    void wait_for_event(Micros duration) {
+        const int ms = static_cast<int>(duration / MICROS_PER_MS);
         if (!window_shown()) {
             SDL_Delay(static_cast<Uint32>(ms));
             return;
         }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, ms) != 0) {
-            handle(event);
+            events_.push_back(event);
         }
     }
 
-    PerformanceClock clock_;
-    MachineTime machine_time_;
+    static constexpr Micros MESSAGE_SHOWN = 3 * MICROS_PER_SECOND;
+    static constexpr int PAUSED_WAKE_MS = 100;
+
+    const bool replaying_;
+    PerformanceClock real_;
     PreciseSleep precise_sleep_;
-    Micros start_time_of_day_;
+    VirtualClock clock_;
+    Pacing pacing_;
+    const std::filesystem::path pictures_folder_;
     bool display_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<GamepadInput> pads_;
+    std::optional<Captures> captures_;
     Machine* machine_ = nullptr;
     std::unique_ptr<GameWindow> window_;
     KeyInput keys_;
+    std::deque<SDL_Event> events_;  // arrived, to be taken in at a moment of machine time
     PresentedFrame presented_;
+    WindowState state_;
+    std::string shown_title_;
+    Micros message_until_ = 0;
     bool redraw_ = false;
-    bool waited_ = false;  // time passed in a wait since the last poll
     bool close_requested_ = false;
     bool close_reported_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> make_sdl_backend() { return std::make_unique<SdlWindowBackend>(); }
+std::unique_ptr<SdlBackend> make_sdl_backend(SdlOptions options) {
+    return std::make_unique<SdlWindowBackend>(std::move(options));
+}
 
 }  // namespace keluma

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/backend.hpp"
 #include "platform/time.hpp"
@@ -11,17 +13,31 @@ namespace keluma {
 // A frame shown in the window.
 struct PresentedFrame {
     std::uint64_t generation = 0;  // of the screen shown
-    Micros at = 0;                 // backend time when it was shown
+    Micros at = 0;                 // real time when it was shown
     std::uint64_t count = 0;       // frames shown so far
 };
 
-// The real window, keyboard and audio device.
+struct SdlOptions {
+    // Replays the script `script` instead of the player's keys; the game's
+    // files are then written only in memory.
+    bool replay = false;
+    std::string script{};
+    std::string script_name = "script";
+    std::filesystem::path recording{};        // empty: nothing is recorded
+    std::filesystem::path capture_dir{};      // empty: no captures
+    std::filesystem::path pictures_folder{};  // of the screenshots; else the working directory
+};
+
+// The real window, keyboard and audio device, on the virtual clock paced
+// to real time.
 class SdlBackend : public Backend {
 public:
     // The frame shown last, by which the next one is paced.
     virtual PresentedFrame last_presented() const = 0;
+    // Real time, in microseconds since the backend started.
+    virtual Micros real_now() const = 0;
 };
 
-std::unique_ptr<SdlBackend> make_sdl_backend();
+std::unique_ptr<SdlBackend> make_sdl_backend(SdlOptions options = {});
 
 }  // namespace keluma

@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* VARIABLES[] = {"KELUMA_VIDEO", "KELUMA_INPUT", "KELUMA_CAPTURE",
-                                     "KELUMA_RECORD"};
+constexpr const char* VARIABLES[] = {"KELUMA_VIDEO",  "KELUMA_INPUT", "KELUMA_CAPTURE",
+                                     "KELUMA_RECORD", "HOME",         "XDG_CONFIG_HOME"};
 
 // Sets the variables for one test and puts the old values back.
 class Environment : public ::testing::Test {
@@ -106,6 +106,36 @@ TEST_F(Environment, TheScriptFileAndTheCaptureDirectory) {
     ASSERT_TRUE(options);
     make_headless_backend(*options);
     EXPECT_EQ(test::read_file(captures / "sound.log"), "");
+}
+
+TEST_F(Environment, TheWindowReplaysTheScriptAndFindsThePicturesFolder) {
+    const fs::path script = dir_.path() / "demo.script";
+    std::ofstream(script) << "key Enter\n";
+    set("KELUMA_INPUT", script.string());
+    set("KELUMA_RECORD", (dir_.path() / "again.rec").string());
+    set("HOME", dir_.path().string());
+    fs::create_directories(dir_.path() / ".config");
+    std::ofstream(dir_.path() / ".config" / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+
+    SdlOptions options = sdl_options_from_environment();
+    EXPECT_TRUE(options.replay);
+    EXPECT_EQ(options.script, "key Enter\n");
+    EXPECT_EQ(options.script_name, script.string());
+    EXPECT_EQ(options.recording, dir_.path() / "again.rec");
+    EXPECT_EQ(options.pictures_folder, dir_.path() / "Bilder");
+
+    // XDG_CONFIG_HOME names where the file is; without it the player's own
+    // keys play and screenshots go to the working directory.
+    set("XDG_CONFIG_HOME", (dir_.path() / "elsewhere").string());
+    unsetenv("KELUMA_INPUT");
+    options = sdl_options_from_environment();
+    EXPECT_FALSE(options.replay);
+    EXPECT_TRUE(options.pictures_folder.empty());
+    fs::create_directories(dir_.path() / "elsewhere");
+    std::ofstream(dir_.path() / "elsewhere" / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"/srv/fotos\"\n";
+    EXPECT_EQ(sdl_options_from_environment().pictures_folder, "/srv/fotos");
 }
 
 TEST_F(Environment, AnUnreadableScriptIsARuntimeErrorNamingIt) {

@@ -16,18 +16,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a whole run of the game leaves: its exit code, terminal, highscore
-// file, sound log and every shot, by name.
+// file, sound log and sound file and every shot, by name.
 struct RunResult {
     int exit_code = 0;
     std::string terminal;
     std::string highscores;
     std::string sound_log;
+    std::string sound_wav;
     std::vector<std::pair<std::string, std::string>> shots;
     std::string recording;
     bool operator==(const RunResult& other) const {
         return exit_code == other.exit_code && terminal == other.terminal &&
                highscores == other.highscores && sound_log == other.sound_log &&
-               shots == other.shots;
+               sound_wav == other.sound_wav && shots == other.shots;
     }
 };
 
@@ -43,6 +44,7 @@ RunResult run_recorded(const std::string& script) {
     result.terminal = t.terminal();
     result.highscores = test::read_file(t.file("KELUMA.dat"));
     result.sound_log = test::read_file(t.captures() / "sound.log");
+    result.sound_wav = test::read_file(t.captures() / "sound.wav");
     for (const auto& entry : fs::directory_iterator(t.captures())) {
         if (entry.path().extension() == ".png") {
             result.shots.emplace_back(entry.path().filename(), test::read_file(entry.path()));
@@ -55,8 +57,7 @@ RunResult run_recorded(const std::string& script) {
 
 // A game from its start: a name with an umlaut, corrected; keys typed ahead
 // into a full buffer, which beeps; the instructions under the melody; a few
-// steps of the pug on level 1, taking a flower; Escape, no further game; the
-// highscores.
+// steps of the pug on level 1, taking a flower; Escape to the highscores.
 const std::string GAME =
     "start 07:30:15.42\n"
     "wait 100\n"
@@ -87,10 +88,6 @@ const std::string GAME =
     "wait 1000\n"
     "shot played\n"
     "key Esc\n"
-    "wait 500\n"
-    "key n\n"
-    "wait 500\n"
-    "key Space\n"
     "wait 3000\n"
     "shot scores\n"
     "key Enter\n";

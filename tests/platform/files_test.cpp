@@ -105,5 +105,37 @@ TEST(Files, NamesAndExistenceInTheRootAlone) {
     EXPECT_FALSE(t.m.files.exists("c"));
 }
 
+TEST(Files, WritesKeptInMemoryLeaveTheDirectoryAsItWas) {
+    TestMachine t;
+    write_file(t.file("liste.dat"), "alt");
+    t.m.files.keep_writes_in_memory();
+    {
+        RecordFile alt = t.m.files.open("liste.dat");
+        std::array<std::uint8_t, 3> satz{};
+        alt.read(satz);
+        EXPECT_EQ(std::string(satz.begin(), satz.end()), "alt") << "the directory's file first";
+    }
+    for (const char* name : {"liste.dat", "neu.dat"}) {
+        RecordFile datei = t.m.files.create(name);
+        datei.write(bytes("neu!"));
+        datei.close();
+    }
+    EXPECT_EQ(read_file(t.file("liste.dat")), "alt");
+    EXPECT_FALSE(fs::exists(t.file("neu.dat")));
+    EXPECT_TRUE(t.m.files.exists("neu.dat"));
+    std::vector<std::string> names = *t.m.files.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"liste.dat", "neu.dat"}));
+
+    // Read back as written, to the end and past it.
+    RecordFile datei = *t.m.files.try_open("liste.dat");
+    std::array<std::uint8_t, 3> satz{};
+    datei.read(satz);
+    EXPECT_EQ(std::string(satz.begin(), satz.end()), "neu");
+    EXPECT_FALSE(datei.eof());
+    const ProgramEnd end = program_end_of([&] { datei.read(satz); });
+    EXPECT_EQ(end.diagnostic, "Runtime error 100: liste.dat: file ends after 4 of 6 bytes");
+}
+
 }  // namespace
 }  // namespace keluma

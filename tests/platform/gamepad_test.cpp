@@ -109,15 +109,7 @@ public:
         }
         return {stretch.to, false};
     }
-    void take_in() override {
-        const PadKeys keys = pads_.update(changes_[next_++].second);
-        if (keys.release) {
-            clock->release();
-        }
-        for (const Keystroke key : keys.presses) {
-            clock->press(key);
-        }
-    }
+    void take_in() override { press_keys(pads_.update(changes_[next_++].second), *clock); }
     void shoot(const std::string&) override {}
 
     VirtualClock* clock = nullptr;

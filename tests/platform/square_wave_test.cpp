@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "platform/speaker.hpp"
+#include "tests/support/spectrum.hpp"
 
 namespace keluma {
 namespace {
+
+using test::amplitude_at;
+using test::component_at;
 
 constexpr int RATE = 48000;
 constexpr std::size_t SAMPLES_PER_MS = RATE / 1000;
@@ -55,28 +59,6 @@ std::vector<double> rising_crossings(const std::vector<float>& x, std::size_t fr
         }
     }
     return at;
-}
-
-// The component at `hz` in x[from, from + n), Hann-windowed, as a complex
-// amplitude.
-std::complex<double> component_at(const std::vector<float>& x, std::size_t from, std::size_t n,
-                                  double hz) {
-    const double w = 2.0 * std::numbers::pi * hz / RATE;
-    const double coeff = 2.0 * std::cos(w);
-    double s1 = 0.0;
-    double s2 = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / n);
-        const double s0 = hann * x[from + i] + coeff * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    // Phase counted from sample `from`.
-    return (s1 - s2 * std::polar(1.0, -w)) * std::polar(4.0 / n, -w * (n - 1.0));
-}
-
-double amplitude_at(const std::vector<float>& x, std::size_t from, std::size_t n, double hz) {
-    return std::abs(component_at(x, from, n, hz));
 }
 
 double peak(const std::vector<float>& x, std::size_t from = 0) {

@@ -61,7 +61,7 @@ struct Setup {
     // The headless backend running `script`, else the fake backend.
     bool headless = false;
     std::string script{};
-    // Headless: shots and sound.log into dir() / "captures".
+    // Headless: shots, sound.log and sound.wav into dir() / "captures".
     bool captures = false;
     // Headless: what is typed and shot is recorded in dir() / "recording".
     bool record = false;

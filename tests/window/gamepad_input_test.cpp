@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/virtual_clock.hpp"
 #include "tests/support/test_machine.hpp"
 
 namespace keluma {
@@ -61,27 +62,39 @@ private:
     SDL_JoystickID id_ = -1;
 };
 
-// The pads' events through GamepadInput into the machine's keyboard, as
-// the window's backend hands them over.
+// Time passes at once; nothing comes from outside.
+class QuietDriver final : public ClockDriver {
+public:
+    Passage let_pass(const Stretch& stretch) override { return {stretch.to, false}; }
+    void take_in() override {}
+    void shoot(const std::string&) override {}
+};
+
+// The pads' events through GamepadInput onto the virtual clock and into the
+// machine's keyboard, as the window's backend hands them over.
 class GamepadInputTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        clock.attach(t.m.keyboard);
+    }
     void TearDown() override {
         pad.reset();
         input.reset();
         SDL_Quit();
     }
 
-    // Time moves on to `at`: the events that have come are handled, and
-    // the repeats due are typed.
+    // Time moves on to `at`, typing the repeats due; then the events that
+    // have come are handled.
     void until(Micros at) {
-        now = at;
+        clock.wait_until(at);
         SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
-            input->handle(event, t.m.keyboard, now);
+            if (const auto keys = input->handle(event)) {
+                press_keys(*keys, clock);
+            }
         }
-        input->type_repeats(t.m.keyboard, now);
     }
     std::vector<Keystroke> typed() {
         std::vector<Keystroke> keys;
@@ -92,15 +105,16 @@ protected:
     }
     void press(SDL_GameControllerButton button) {
         pad->button(button, true);
-        until(now + MS);
+        until(clock.now() + MS);
         pad->button(button, false);
-        until(now + MS);
+        until(clock.now() + MS);
     }
 
     test::TestMachine t;
+    QuietDriver driver;
+    VirtualClock clock{driver, InputScript{}};
     std::optional<GamepadInput> input{std::in_place};
     std::optional<VirtualPad> pad{std::in_place};
-    Micros now = 0;
 };
 
 TEST_F(GamepadInputTest, ButtonsAndDpadGiveTheirKeys) {
@@ -134,7 +148,6 @@ TEST_F(GamepadInputTest, LeftStickIsTheArrowsAndAHeldDirectionRepeats) {
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
     until(10 * MS);
     EXPECT_EQ(typed(), std::vector<Keystroke>{keys::RIGHT});
-    EXPECT_EQ(input->next_repeat(), 510 * MS);
     until(510 * MS);
     until(610 * MS);
     EXPECT_EQ(typed(), (std::vector<Keystroke>{keys::RIGHT, keys::RIGHT}));
@@ -155,7 +168,6 @@ TEST_F(GamepadInputTest, PadsArePluggedInAndOutWhileTheGameRuns) {
     until(2 * MS);
     until(1000 * MS);
     EXPECT_EQ(typed(), std::vector<Keystroke>{keys::DOWN});
-    EXPECT_EQ(input->next_repeat(), std::nullopt);
     // One plugged in later counts as well.
     pad.emplace();
     until(1001 * MS);

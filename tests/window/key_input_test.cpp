@@ -31,21 +31,28 @@ SDL_Event text_event(const char* utf8) {
     return event;
 }
 
-// The window's events through KeyInput into the machine's keyboard.
+// A clock on which time passes at once.
+struct AtOnce : ClockDriver {
+    Passage let_pass(const Stretch& stretch) override { return {stretch.to, false}; }
+    void take_in() override {}
+    void shoot(const std::string&) override {}
+};
+
+// The window's events through KeyInput onto the clock and into the
+// machine's keyboard.
 class KeyInputTest : public ::testing::Test {
 protected:
+    KeyInputTest() { clock.attach(keyboard); }
+
     void down(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-        input.handle(key_event(SDL_KEYDOWN, scancode, sym, mod, repeat), keyboard, now);
+        input.handle(key_event(SDL_KEYDOWN, scancode, sym, mod, repeat), clock);
     }
     void up(SDL_Scancode scancode, SDL_Keycode sym) {
-        input.handle(key_event(SDL_KEYUP, scancode, sym), keyboard, now);
+        input.handle(key_event(SDL_KEYUP, scancode, sym), clock);
     }
-    void text(const char* utf8) { input.handle(text_event(utf8), keyboard, now); }
+    void text(const char* utf8) { input.handle(text_event(utf8), clock); }
     // The time moves on to `at`; the held key's repeats are typed.
-    void until(Micros at) {
-        now = at;
-        input.type_repeats(keyboard, now);
-    }
+    void until(Micros at) { clock.wait_until(at); }
     std::vector<Keystroke> typed() {
         std::vector<Keystroke> keys;
         while (keyboard.buffered() > 0) {
@@ -56,8 +63,9 @@ protected:
 
     test::TestMachine t;
     Keyboard& keyboard = t.m.keyboard;
+    AtOnce driver;
+    VirtualClock clock{driver, {}};
     KeyInput input;
-    Micros now = 0;
 };
 
 TEST_F(KeyInputTest, KeysThatTypeNoTextGiveThePcsCodes) {
@@ -148,10 +156,9 @@ TEST_F(KeyInputTest, AnotherKeyOrLosingTheKeyboardEndsTheRepeat) {
     until(1100 * MS);
     EXPECT_EQ(typed().size(), 1u);
 
-    input.release_all();
+    input.release_all(clock);
     until(3000 * MS);
     EXPECT_EQ(keyboard.buffered(), 0u);
-    EXPECT_FALSE(input.next_repeat());
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ start_game() {
     [ -n "$window" ] || fail "no window named KELUMA"
 }
 
-# Waits up to 10 s for the game to end; `status` is its exit code.
+# Waits up to SECONDS (10 unless given) for the game to end; `status` is
+# its exit code.
 wait_for_game_end() {
-    for _ in $(seq 100); do
+    for _ in $(seq $((${1:-10} * 10))); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done

@@ -1,5 +1,6 @@
 // spritegen pic SOURCE OUTPUT.pic     pixel-art source -> sprite file
 // spritegen sheet OUTPUT.png PIC...   contact sheet of the sixteen sprite files
+// spritegen icon OUTPUT.png SIZE PIC  the sprite as a square icon
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "platform/ega.hpp"
 #include "tools/spritegen/art_source.hpp"
 #include "tools/spritegen/contact_sheet.hpp"
+#include "tools/spritegen/icon.hpp"
 #include "tools/spritegen/pic_file.hpp"
 
 namespace {
@@ -44,9 +46,14 @@ int run(const std::vector<std::string>& args) {
         write_contact_sheet(sprites, args[1]);
         return 0;
     }
+    if (args.size() == 4 && args[0] == "icon") {
+        write_icon(decode_pic(read_bytes(args[3]), args[3]), std::stoi(args[2]), args[1]);
+        return 0;
+    }
     std::fputs(
         "usage: spritegen pic SOURCE OUTPUT.pic\n"
-        "       spritegen sheet OUTPUT.png PIC...\n",
+        "       spritegen sheet OUTPUT.png PIC...\n"
+        "       spritegen icon OUTPUT.png SIZE PIC\n",
         stderr);
     return 2;
 }

@@ -1,0 +1,37 @@
+#include "platform/sdl/window_title.hpp"
+
+#include <gtest/gtest.h>
+
+namespace keluma {
+namespace {
+
+TEST(WindowTitle, TellsPauseMuteAndTheMessage) {
+    struct Case {
+        WindowState state;
+        const char* title;
+    };
+    const Case cases[] = {
+        {{}, "KELUMA"},
+        {{true, false, ""}, "KELUMA - PAUSE"},
+        {{false, true, ""}, "KELUMA - Ton aus"},
+        {{true, true, "Bild /tmp/a.png"},
+         "KELUMA - PAUSE - Ton aus - Bild /tmp/a.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window_title(c.state), c.title);
+    }
+}
+
+TEST(WindowTitle, AScreenshotIsNamedByItsLocalTime) {
+    std::tm taken{};
+    taken.tm_year = 2026 - 1900;
+    taken.tm_mon = 0;
+    taken.tm_mday = 5;
+    taken.tm_hour = 7;
+    taken.tm_min = 3;
+    taken.tm_sec = 9;
+    EXPECT_EQ(screenshot_stem(taken), "keluma-20260105-070309");
+}
+
+}  // namespace
+}  // namespace keluma

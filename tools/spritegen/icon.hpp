@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+#include "tools/spritegen/pic_file.hpp"
+
+namespace keluma::spritegen {
+
+// Writes a square RGBA PNG of `size` pixels: the sprite enlarged by the
+// largest whole factor that fits, centred, its colour 0 transparent. Throws
+// std::runtime_error on failure.
+void write_icon(const PicFile& sprite, int size, const std::filesystem::path& png);
+
+}  // namespace keluma::spritegen
