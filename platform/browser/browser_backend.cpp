@@ -13,6 +13,7 @@
 #include "platform/ega.hpp"
 #include "platform/local_time.hpp"
 #include "platform/machine.hpp"
+#include "platform/pacing.hpp"
 #include "platform/virtual_clock.hpp"
 
 namespace keluma {
@@ -20,9 +21,6 @@ namespace keluma {
 namespace {
 
 constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
-// Machine time falls behind real time by this much at most: after a
-// stall (a hidden tab) the game goes on from where it was.
-constexpr Micros MOST_BEHIND = 250 * MICROS_PER_MS;
 // Longest sleep while a gamepad is there to be polled.
 constexpr Micros PAD_POLL = 16 * MICROS_PER_MS;
 // Unpaced, the page runs at least this often.
@@ -38,7 +36,7 @@ public:
         : clock_(*this, parse_input_script(options.script, options.script_name),
                  options.script.empty() ? local_time_of_day() : VirtualClock::NOON),
           paced_(options.paced),
-          start_(page_micros()) {}
+          pacing_(page_micros()) {}
 
     ~BrowserBackend() override { keluma_page_ended(); }
 
@@ -77,36 +75,39 @@ public:
     void tone_change(Micros at, int hz) override { audio_.tone_change(at, hz); }
 
 private:
-    // Machine time moves with real time; the page runs while it sleeps.
+    // Machine time moves as the pacing lets real time allow it, while
+    // frames are shown when due; the page runs while the program sleeps,
+    // and its keys and gamepads, the moment they come, end the stretch.
     Passage let_pass(const Stretch& stretch) override {
-        fall_behind_at_most(stretch.from);
         if (!paced_) {
-            start_ = page_micros() - stretch.from;
+            if (stretch.to != NEVER) {
+                return unpaced(stretch);
+            }
+            pacing_ = Pacing(page_micros() - stretch.from);
         }
+        pacing_.forget_lag(stretch.from, page_micros());
+        const Micros deadline =
+            stretch.to == NEVER ? NEVER : pacing_.deadline(stretch, page_micros());
         for (;;) {
-            const Micros real =
-                !paced_ && stretch.to != NEVER ? unpaced_time(stretch) : page_micros() - start_;
-            const Micros reached = std::clamp(real, stretch.from, stretch.to);
+            const Micros real = page_micros();
             pads_.poll();
-            audio_.play_until(reached);
-            const Micros frame_due = presented_at_ + FRAME_INTERVAL - start_;
-            if (screen_changed() && page_micros() >= presented_at_ + FRAME_INTERVAL) {
-                present();
-            }
-            const bool input = PageKeyEvents::of_page().waiting() || pads_.waiting();
-            if (input && reached >= stretch.earliest_input) {
-                return {reached, true};
-            }
-            if (real >= stretch.to) {
+            audio_.play_until(std::clamp(pacing_.machine_at(real), stretch.from, stretch.to));
+            present_if_due();
+            if (real >= deadline) {
                 return {stretch.to, false};
             }
-            Micros wake = input ? stretch.earliest_input : stretch.to;
-            if (screen_changed()) {
-                wake = std::min(wake, frame_due);
+            Micros wake = std::min(deadline, real + (pads_.connected() ? PAD_POLL : LONGEST_SLEEP));
+            if (input_waiting()) {
+                const Micros at = pacing_.input_moment(stretch, real);
+                if (pacing_.real_of(at) <= real) {
+                    return {at, true};
+                }
+                wake = std::min(wake, pacing_.real_of(at));
             }
-            const Micros sleep =
-                std::min(wake - real, pads_.connected() ? PAD_POLL : LONGEST_SLEEP);
-            keluma_page_sleep(static_cast<int>((std::max<Micros>(sleep, 0) + 999) / 1000));
+            if (screen_changed()) {
+                wake = std::min(wake, presented_at_ + FRAME_INTERVAL);
+            }
+            keluma_page_sleep(static_cast<int>((std::max<Micros>(wake - real, 0) + 999) / 1000));
         }
     }
 
@@ -117,21 +118,26 @@ private:
 
     void shoot(const std::string&) override {}
 
-    // Unpaced, time moves at once to the stretch's end; the page runs now
-    // and then.
-    Micros unpaced_time(const Stretch& stretch) {
+    // Unpaced, time moves at once to the stretch's end, or to its first
+    // moment for input that is waiting; the page runs now and then.
+    Passage unpaced(const Stretch& stretch) {
         if (page_micros() >= yielded_at_ + UNPACED_SLICE) {
             keluma_page_sleep(0);
             yielded_at_ = page_micros();
         }
-        return stretch.to;
+        pads_.poll();
+        present_if_due();
+        if (input_waiting()) {
+            return {stretch.earliest_input, true};
+        }
+        return {stretch.to, false};
     }
 
-    // Machine time `machine` is no more than MOST_BEHIND behind real time.
-    void fall_behind_at_most(Micros machine) {
-        const Micros behind = page_micros() - start_ - machine;
-        if (behind > MOST_BEHIND) {
-            start_ += behind - MOST_BEHIND;
+    bool input_waiting() const { return PageKeyEvents::of_page().waiting() || pads_.waiting(); }
+
+    void present_if_due() {
+        if (screen_changed() && page_micros() >= presented_at_ + FRAME_INTERVAL) {
+            present();
         }
     }
 
@@ -160,7 +166,7 @@ private:
 
     VirtualClock clock_;
     const bool paced_;
-    Micros start_;  // page time at machine time 0
+    Pacing pacing_;  // in page time
     Machine* machine_ = nullptr;
     PageAudio audio_;
     PageGamepads pads_;

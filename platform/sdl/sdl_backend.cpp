@@ -26,7 +26,7 @@
 #include "platform/sdl/game_window.hpp"
 #include "platform/sdl/gamepad_input.hpp"
 #include "platform/sdl/key_input.hpp"
-#include "platform/sdl/pacing.hpp"
+#include "platform/pacing.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"

@@ -5,9 +5,10 @@
 
 namespace keluma {
 
-// Ties machine time to real time in the window: machine time `m` may be
-// reached once real time has come to `origin + m`, never before. Polls let
-// machine time fall POLL_LAG behind, so that the window sleeps once per
+// Ties machine time to real time in the window and in the page: machine
+// time `m` may be reached once real time has come to `origin + m`, never
+// before. Polls let
+// machine time fall POLL_LAG behind, so that the backend sleeps once per
 // several of their slices. Waits keep a lag up to KEPT_LAG (polls' and the
 // game's work), so that a wait lasts as long as it asks for; a larger lag
 // is caught up (within the audio's latency, so that tones keep their

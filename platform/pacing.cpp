@@ -1,4 +1,4 @@
-#include "platform/sdl/pacing.hpp"
+#include "platform/pacing.hpp"
 
 #include <algorithm>
 
