@@ -1,10 +1,11 @@
 "use strict";
 // The browser version in headless Chromium, served from 127.0.0.1, against
-// headless runs of the plain build: the demo's whole game (all nine
-// levels, tools/demo/sieg.txt) ends with the same highscore file; then, after a reload, the title shows at the same pixels,
-// typed keys reach the name prompt, a gamepad's A gives Return there, and
-// its B (Escape) leads from the level to the highscore screen, which shows the list the game saved, and Return to
-// the farewell lines on the page.
+// headless runs of the plain build: the demo's whole game (all nine levels,
+// tools/demo/sieg.txt) ends with the same highscore file; then, after a
+// reload, the title shows at the same pixels, typed keys reach the name
+// prompt, a gamepad's A gives Return there, and its B (Escape) leads from
+// the level to the highscore screen, which shows the list the game saved,
+// and Return to the farewell lines on the page.
 //
 // Usage: node browser_test.js WEB_DIR KELUMA SPRITE_DIR NODE_MODULES
 const assert = require("assert");
