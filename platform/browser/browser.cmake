@@ -7,10 +7,9 @@ include(ExternalProject)
 
 set(host_dir ${CMAKE_BINARY_DIR}/host)
 set(font_tables ${host_dir}/tools/fontgen/font_tables.cpp)
-set(sprites mops blume rasen Banane Kirsche kelu-1 kelu-3 zitrone
-            krebs2 krebs3 blume-q feuer1 feuer2 leerbild kelu-2 kelu-4)
+include(${CMAKE_SOURCE_DIR}/art/sprite_names.cmake)
 set(pic_files)
-foreach(sprite IN LISTS sprites)
+foreach(sprite IN LISTS KELUMA_SPRITES)
   list(APPEND pic_files ${host_dir}/${sprite}.pic)
 endforeach()
 
@@ -36,11 +35,7 @@ add_library(keluma_font_data STATIC ${font_tables})
 target_include_directories(keluma_font_data PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(keluma_font_data keluma_generators)
 
-file(GLOB KELUMA_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
-add_library(keluma_platform STATIC ${KELUMA_PLATFORM_SOURCES})
-target_include_directories(keluma_platform PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(keluma_platform PRIVATE keluma_font_data)
-keluma_warnings(keluma_platform)
+keluma_machine_library()
 
 file(GLOB KELUMA_BROWSER_SOURCES CONFIGURE_DEPENDS platform/browser/*.cpp)
 list(APPEND KELUMA_BROWSER_SOURCES platform/environment/backend_for_page.cpp
@@ -49,12 +44,7 @@ add_library(keluma_browser STATIC ${KELUMA_BROWSER_SOURCES})
 target_link_libraries(keluma_browser PUBLIC keluma_platform)
 keluma_warnings(keluma_browser)
 
-file(GLOB KELUMA_GAME_SOURCES CONFIGURE_DEPENDS
-  shell/*.cpp game/*.cpp assets/*.cpp scores/*.cpp screens/*.cpp musik/*.cpp)
-list(FILTER KELUMA_GAME_SOURCES EXCLUDE REGEX "shell/main\\.cpp$")
-add_library(keluma_game STATIC ${KELUMA_GAME_SOURCES})
-target_link_libraries(keluma_game PUBLIC keluma_platform)
-keluma_warnings(keluma_game)
+keluma_game_library()
 
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 set(page_imports ${CMAKE_SOURCE_DIR}/platform/browser/page_imports.js)
