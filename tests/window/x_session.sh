@@ -190,34 +190,27 @@ wait_for_pug_at() {
     fail "the pug is not on cell ($1, $2)"
 }
 
-# Waits up to 5 s until COLOUR covers a twentieth of the rectangle X Y W H;
-# WHAT names it in the failure.
-wait_for_colour() {
-    local colour=$1 x=$2 y=$3 w=$4 h=$5 what=$6 share=0
+# Waits up to 5 s until the share of COLOUR in the rectangle X Y W H passes
+# TEST (above or below) LIMIT, while the game runs; FAILURE says what went
+# wrong otherwise.
+wait_for_share() {
+    local test=$1 limit=$2 colour=$3 x=$4 y=$5 w=$6 h=$7 failure=$8 share=
     for _ in $(seq 50); do
         if screenshot "$work/wait.png"; then
             share=$(share_of "$work/wait.png" "$colour" "$x" "$y" "$w" "$h")
-            above "$share" 0.05 && return
+            "$test" "$share" "$limit" && return
         fi
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
         sleep 0.1
     done
-    fail "no $what in the window (share $share)"
+    fail "$failure (share $share)"
 }
 
-# Waits up to 5 s until COLOUR covers less than a hundredth of the rectangle
-# X Y W H; WHAT names what should have gone in the failure.
-wait_for_colour_gone() {
-    local colour=$1 x=$2 y=$3 w=$4 h=$5 what=$6 share=1
-    for _ in $(seq 50); do
-        if screenshot "$work/gone.png"; then
-            share=$(share_of "$work/gone.png" "$colour" "$x" "$y" "$w" "$h")
-            below "$share" 0.01 && return
-        fi
-        sleep 0.1
-    done
-    fail "the $what stayed (share $share)"
-}
+# Until COLOUR covers a twentieth of the rectangle X Y W H; WHAT names it.
+wait_for_colour() { wait_for_share above 0.05 "$1" "$2" "$3" "$4" "$5" "no $6 in the window"; }
+
+# Until COLOUR covers less than a hundredth of it; WHAT names what should go.
+wait_for_colour_gone() { wait_for_share below 0.01 "$1" "$2" "$3" "$4" "$5" "the $6 stayed"; }
 
 # Return for the name, then waits for "Spielanleitung(J/N)? " in row 19.
 give_name() {
