@@ -26,12 +26,9 @@ audio_bytes() { stat -c %s "$audio"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Waits up to 5 s for the window's title to be TITLE (a regular expression).
+title_matches() { xdotool getwindowname "$window" | grep -q "$1"; }
 wait_for_window_title() {
-    for _ in $(seq 50); do
-        xdotool getwindowname "$window" | grep -q "$1" && return
-        sleep 0.1
-    done
-    fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
+    retry 50 title_matches "$1" || fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
 }
 
 mkdir "$work/home"

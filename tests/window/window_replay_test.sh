@@ -16,27 +16,23 @@ source "$(dirname "$0")/x_session.sh"
 mkdir -p "$work/home/.config" "$work/home/Bilder"
 echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$work/home/.config/user-dirs.dirs"
 
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+title_is_not() { ! title_is "$1"; }
+
 # F12, and the picture named in the title: 1280 x 960 in the pictures
 # folder. Its name without .png goes to the variable NAME.
 screenshot_by_f12() {
     local title
     xdotool key F12
-    for _ in $(seq 50); do
-        title=$(xdotool getwindowname "$window")
-        [ "$title" != KELUMA ] && break
-        sleep 0.1
-    done
+    retry 50 title_is_not KELUMA
+    title=$(xdotool getwindowname "$window")
     [[ "$title" =~ ^"KELUMA - Bild $work/home/Bilder/"(keluma-[0-9-]*)\.png$ ]] ||
         fail "the title does not name the screenshot: $title"
     printf -v "$1" '%s' "${BASH_REMATCH[1]}"
     [ "$(/usr/bin/convert "$work/home/Bilder/${!1}.png" -format '%w %h' info:)" = "1280 960" ] ||
         fail "the screenshot is not the screen at 4:3"
     # The title says it until it goes back, some seconds later.
-    for _ in $(seq 50); do
-        [ "$(xdotool getwindowname "$window")" = KELUMA ] && return
-        sleep 0.1
-    done
-    fail "the title kept the screenshot's name"
+    retry 50 title_is KELUMA || fail "the title kept the screenshot's name"
 }
 
 start_x_server

@@ -30,6 +30,19 @@ for tool in Xvfb xdotool import /usr/bin/convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
+# Runs COMMAND every 0.1 s, up to TRIES times, until it succeeds; fails the
+# test when the game ends meanwhile, and returns 1 when COMMAND never succeeds.
+retry() {
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return
+        [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && fail "the game ended early"
+        sleep 0.1
+    done
+    return 1
+}
+
 # Xvfb on a free display, 24 bits deep unless DEPTH is given; DISPLAY
 # points to it.
 start_x_server() {
@@ -140,14 +153,7 @@ title_shown() {
 waiting_text_share() { share_of "$1" "$YELLOW" 200 250 232 8; }
 
 # Waits up to 5 s for the title in the window.
-wait_for_title() {
-    for _ in $(seq 50); do
-        title_shown && return
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
-        sleep 0.1
-    done
-    fail "no title in the window ($title_found)"
-}
+wait_for_title() { retry 50 title_shown || fail "no title in the window ($title_found)"; }
 
 # Top-left pixel of the sprite on cell (COLUMN, ROW) of the field.
 cell_x() { echo $((35 * $1 + 7)); }
@@ -166,14 +172,7 @@ playfield_shown() {
 }
 
 # Waits up to 10 s for the playfield in the window.
-wait_for_playfield() {
-    for _ in $(seq 100); do
-        playfield_shown && return
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
-        sleep 0.1
-    done
-    fail "no playfield in the window ($playfield_found)"
-}
+wait_for_playfield() { retry 100 playfield_shown || fail "no playfield in the window ($playfield_found)"; }
 
 # Whether the pug's fawn fills the cell (COLUMN, ROW).
 pug_at() {
@@ -182,35 +181,28 @@ pug_at() {
 }
 
 # Waits up to 5 s for the pug on the cell (COLUMN, ROW).
-wait_for_pug_at() {
-    for _ in $(seq 50); do
-        pug_at "$1" "$2" && return
-        sleep 0.1
-    done
-    fail "the pug is not on cell ($1, $2)"
-}
+wait_for_pug_at() { retry 50 pug_at "$1" "$2" || fail "the pug is not on cell ($1, $2)"; }
 
-# Waits up to 5 s until the share of COLOUR in the rectangle X Y W H passes
-# TEST (above or below) LIMIT, while the game runs; FAILURE says what went
-# wrong otherwise.
-wait_for_share() {
-    local test=$1 limit=$2 colour=$3 x=$4 y=$5 w=$6 h=$7 failure=$8 share=
-    for _ in $(seq 50); do
-        if screenshot "$work/wait.png"; then
-            share=$(share_of "$work/wait.png" "$colour" "$x" "$y" "$w" "$h")
-            "$test" "$share" "$limit" && return
-        fi
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
-        sleep 0.1
-    done
-    fail "$failure (share $share)"
+# Whether the share of COLOUR in the rectangle X Y W H passes TEST (above or
+# below) LIMIT; leaves the share it found in `share_found`.
+share_passes() {
+    local test=$1 limit=$2
+    screenshot "$work/wait.png" || return 1
+    share_found=$(share_of "$work/wait.png" "$3" "$4" "$5" "$6" "$7")
+    "$test" "$share_found" "$limit"
 }
 
 # Until COLOUR covers a twentieth of the rectangle X Y W H; WHAT names it.
-wait_for_colour() { wait_for_share above 0.05 "$1" "$2" "$3" "$4" "$5" "no $6 in the window"; }
+wait_for_colour() {
+    retry 50 share_passes above 0.05 "$1" "$2" "$3" "$4" "$5" ||
+        fail "no $6 in the window (share $share_found)"
+}
 
 # Until COLOUR covers less than a hundredth of it; WHAT names what should go.
-wait_for_colour_gone() { wait_for_share below 0.01 "$1" "$2" "$3" "$4" "$5" "the $6 stayed"; }
+wait_for_colour_gone() {
+    retry 50 share_passes below 0.01 "$1" "$2" "$3" "$4" "$5" ||
+        fail "the $6 stayed (share $share_found)"
+}
 
 # Return for the name, then waits for "Spielanleitung(J/N)? " in row 19.
 give_name() {
