@@ -3,9 +3,9 @@
 #include <new>
 
 #include "game/spiel.hpp"
-#include "platform/ega.hpp"
-#include "platform/files.hpp"
-#include "platform/runtime_error.hpp"
+#include "platform/machine/ega.hpp"
+#include "platform/machine/files.hpp"
+#include "platform/machine/runtime_error.hpp"
 
 namespace keluma {
 

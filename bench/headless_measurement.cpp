@@ -4,7 +4,7 @@
 
 #include "bench/measurements.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace keluma::bench {
 

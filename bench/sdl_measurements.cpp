@@ -13,7 +13,7 @@
 
 #include "bench/measurements.hpp"
 #include "bench/process_time.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
 extern char** environ;

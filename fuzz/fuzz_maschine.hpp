@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "platform/backend.hpp"
-#include "platform/graphics.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/graphics.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace keluma::fuzz {
 

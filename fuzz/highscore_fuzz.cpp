@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_maschine.hpp"
 #include "game/spiel.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/program_end.hpp"
 #include "scores/highscore_datei.hpp"
 
 namespace fs = std::filesystem;

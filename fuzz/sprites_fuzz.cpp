@@ -6,8 +6,8 @@
 
 #include "assets/sprites.hpp"
 #include "fuzz/fuzz_maschine.hpp"
-#include "platform/ega.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/ega.hpp"
+#include "platform/machine/program_end.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static keluma::fuzz::FuzzMaschine maschine;

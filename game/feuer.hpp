@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/random.hpp"
-#include "platform/time.hpp"
+#include "platform/machine/random.hpp"
+#include "platform/machine/time.hpp"
 
 namespace keluma {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/random.hpp"
-#include "platform/time.hpp"
+#include "platform/machine/random.hpp"
+#include "platform/machine/time.hpp"
 
 namespace keluma {
 

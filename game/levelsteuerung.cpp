@@ -8,7 +8,7 @@
 #include "game/spiel.hpp"
 #include "game/spielfeld.hpp"
 #include "game/spielsteuerung.hpp"
-#include "platform/cp437.hpp"
+#include "platform/machine/cp437.hpp"
 #include "shell/grafiktext.hpp"
 
 namespace keluma {

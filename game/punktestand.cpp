@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/spiel.hpp"
-#include "platform/cp437.hpp"
+#include "platform/machine/cp437.hpp"
 #include "shell/grafiktext.hpp"
 
 namespace keluma {

@@ -2,7 +2,7 @@
 
 #include "game/spielzustand.hpp"
 #include "musik/musik.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace keluma {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/machine.hpp"
-#include "platform/upcase.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/upcase.hpp"
 
 namespace keluma {
 

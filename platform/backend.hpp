@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/time.hpp"
+#include "platform/machine/time.hpp"
 
 namespace keluma {
 

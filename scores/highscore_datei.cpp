@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "game/spiel.hpp"
-#include "platform/files.hpp"
+#include "platform/machine/files.hpp"
 #include "scores/highscore_dateiname.hpp"
 
 namespace keluma {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "platform/machine/files.hpp"
 
 namespace keluma {
 

@@ -1,8 +1,8 @@
 #include "scores/spielende.hpp"
 
 #include "game/spiel.hpp"
-#include "platform/cp437.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/cp437.hpp"
+#include "platform/machine/program_end.hpp"
 #include "scores/highscore_anzeigen.hpp"
 #include "scores/highscore_datei.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "game/spiel.hpp"
 #include "musik/lied.hpp"
-#include "platform/cp437.hpp"
+#include "platform/machine/cp437.hpp"
 #include "scores/spielende.hpp"
 #include "shell/tastatur.hpp"
 

@@ -8,8 +8,8 @@
 #include "game/blumenrahmen.hpp"
 #include "game/spiel.hpp"
 #include "musik/lied.hpp"
-#include "platform/cp437.hpp"
-#include "platform/upcase.hpp"
+#include "platform/machine/cp437.hpp"
+#include "platform/machine/upcase.hpp"
 #include "scores/spielende.hpp"
 #include "shell/tastatur.hpp"
 

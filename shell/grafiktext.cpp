@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace keluma {
 

@@ -1,8 +1,8 @@
 #include <iostream>
 
-#include "platform/environment/backend_from_environment.hpp"
-#include "platform/machine.hpp"
-#include "platform/program_end.hpp"
+#include "platform/host/environment/backend_from_environment.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/program_end.hpp"
 #include "shell/hauptprogramm.hpp"
 
 int main() {

@@ -1,6 +1,6 @@
 #include "shell/tastatur.hpp"
 
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace keluma {
 

@@ -38,8 +38,8 @@ add_dependencies(keluma_font_data keluma_generators)
 keluma_machine_library()
 
 file(GLOB KELUMA_BROWSER_SOURCES CONFIGURE_DEPENDS platform/browser/*.cpp)
-list(APPEND KELUMA_BROWSER_SOURCES platform/environment/backend_for_page.cpp
-                                   platform/environment/settings_reading.cpp)
+list(APPEND KELUMA_BROWSER_SOURCES platform/host/environment/backend_for_page.cpp
+                                   platform/host/environment/settings_reading.cpp)
 add_library(keluma_browser STATIC ${KELUMA_BROWSER_SOURCES})
 target_link_libraries(keluma_browser PUBLIC keluma_platform)
 keluma_warnings(keluma_browser)

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/square_wave.hpp"
-#include "platform/time.hpp"
+#include "platform/machine/square_wave.hpp"
+#include "platform/machine/time.hpp"
 
 namespace keluma {
 

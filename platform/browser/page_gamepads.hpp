@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gamepad.hpp"
-#include "platform/virtual_clock.hpp"
+#include "platform/host/gamepad.hpp"
+#include "platform/host/virtual_clock.hpp"
 
 namespace keluma {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/browser/page_keys.hpp"
-#include "platform/virtual_clock.hpp"
+#include "platform/host/virtual_clock.hpp"
 
 namespace keluma {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.hpp"
+#include "platform/machine/keyboard.hpp"
 
 namespace keluma {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <utility>
 
-#include "platform/capture/captures.hpp"
-#include "platform/machine.hpp"
-#include "platform/program_end.hpp"
-#include "platform/virtual_clock.hpp"
+#include "platform/host/capture/captures.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/program_end.hpp"
+#include "platform/host/virtual_clock.hpp"
 
 namespace keluma {
 

@@ -9,7 +9,7 @@
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/sample_clock.hpp"
 #include "platform/sdl/tone_queue.hpp"
-#include "platform/square_wave.hpp"
+#include "platform/machine/square_wave.hpp"
 
 namespace keluma {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/graphics.hpp"
+#include "platform/machine/graphics.hpp"
 
 namespace keluma {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/gamepad.hpp"
+#include "platform/host/gamepad.hpp"
 
 namespace keluma {
 

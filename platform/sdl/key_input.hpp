@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/keyboard.hpp"
-#include "platform/virtual_clock.hpp"
+#include "platform/machine/keyboard.hpp"
+#include "platform/host/virtual_clock.hpp"
 
 namespace keluma {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/time.hpp"
+#include "platform/machine/time.hpp"
 
 namespace keluma {
 

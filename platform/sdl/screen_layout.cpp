@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/graphics.hpp"
+#include "platform/machine/graphics.hpp"
 
 namespace keluma {
 

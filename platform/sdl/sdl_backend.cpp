@@ -14,24 +14,24 @@
 #include <thread>
 #include <utility>
 
-#include "platform/capture/captures.hpp"
-#include "platform/capture/png_file.hpp"
-#include "platform/capture/screen_image.hpp"
-#include "platform/input_script.hpp"
-#include "platform/local_time.hpp"
-#include "platform/machine.hpp"
-#include "platform/program_end.hpp"
-#include "platform/script_recording.hpp"
+#include "platform/host/capture/captures.hpp"
+#include "platform/host/capture/png_file.hpp"
+#include "platform/host/capture/screen_image.hpp"
+#include "platform/host/input_script.hpp"
+#include "platform/host/local_time.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/program_end.hpp"
+#include "platform/host/script_recording.hpp"
 #include "platform/sdl/audio_out.hpp"
 #include "platform/sdl/game_window.hpp"
 #include "platform/sdl/gamepad_input.hpp"
 #include "platform/sdl/key_input.hpp"
-#include "platform/pacing.hpp"
+#include "platform/host/pacing.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/window_title.hpp"
-#include "platform/virtual_clock.hpp"
+#include "platform/host/virtual_clock.hpp"
 
 namespace keluma {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/backend.hpp"
-#include "platform/time.hpp"
+#include "platform/machine/time.hpp"
 
 namespace keluma {
 

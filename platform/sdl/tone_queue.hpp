@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "platform/time.hpp"
+#include "platform/machine/time.hpp"
 
 namespace keluma {
 

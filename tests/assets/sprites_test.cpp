@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "game/spiel.hpp"
-#include "platform/ega.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/ega.hpp"
+#include "platform/machine/program_end.hpp"
 #include "tests/support/images.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"

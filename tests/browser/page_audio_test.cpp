@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/browser/page.hpp"
-#include "platform/square_wave.hpp"
+#include "platform/machine/square_wave.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/capture/screen_image.hpp"
+#include "platform/host/capture/screen_image.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/capture/png_file.hpp"
+#include "platform/host/capture/png_file.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 

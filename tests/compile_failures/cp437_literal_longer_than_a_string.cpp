@@ -1,5 +1,5 @@
 // A literal holds at most the 255 characters of a string.
-#include "platform/cp437.hpp"
+#include "platform/machine/cp437.hpp"
 
 #define ZEHN "xxxxxxxxxx"
 #define HUNDERT ZEHN ZEHN ZEHN ZEHN ZEHN ZEHN ZEHN ZEHN ZEHN ZEHN

@@ -1,5 +1,5 @@
 // cp437("...") takes only literals whose characters code page 437 has.
-#include "platform/cp437.hpp"
+#include "platform/machine/cp437.hpp"
 
 #ifdef REFUSED
 const std::string preis = keluma::cp437("5 €");

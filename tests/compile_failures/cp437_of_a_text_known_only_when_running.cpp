@@ -1,7 +1,7 @@
 // Text known only when the program runs goes through utf8_to_cp437.
 #include <string>
 
-#include "platform/cp437.hpp"
+#include "platform/machine/cp437.hpp"
 
 std::string umwandeln(const std::string& text) {
 #ifdef REFUSED

@@ -1,4 +1,4 @@
-#include "platform/environment/backend_from_environment.hpp"
+#include "platform/host/environment/backend_from_environment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/program_end.hpp"
+#include "platform/machine/program_end.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 

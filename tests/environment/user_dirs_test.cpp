@@ -1,4 +1,4 @@
-#include "platform/environment/user_dirs.hpp"
+#include "platform/host/environment/user_dirs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/bilder.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/program_end.hpp"
 #include "tests/game/spieltisch.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/mopsspieler/mopsspieler.hpp"

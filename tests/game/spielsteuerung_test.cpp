@@ -10,7 +10,7 @@
 
 #include "game/bilder.hpp"
 #include "game/punktestand.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/program_end.hpp"
 #include "tests/game/spieltisch.hpp"
 #include "tests/support/test_support.hpp"
 #include "tools/mopsspieler/mopsspieler.hpp"

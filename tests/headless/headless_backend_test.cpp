@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/machine.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/program_end.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 

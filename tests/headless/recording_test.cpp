@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.hpp"
-#include "platform/input_script.hpp"
+#include "platform/host/input_script.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 

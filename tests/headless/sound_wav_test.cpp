@@ -1,4 +1,4 @@
-#include "platform/capture/sound_wav.hpp"
+#include "platform/host/capture/sound_wav.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.hpp"
-#include "platform/machine.hpp"
-#include "platform/speaker.hpp"
-#include "platform/square_wave.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/speaker.hpp"
+#include "platform/machine/square_wave.hpp"
 #include "tests/support/spectrum.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"

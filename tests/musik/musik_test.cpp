@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_end.hpp"
+#include "platform/machine/program_end.hpp"
 #include "tests/support/test_machine.hpp"
 
 namespace keluma {

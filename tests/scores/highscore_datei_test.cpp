@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/program_end.hpp"
+#include "platform/machine/program_end.hpp"
 #include "scores/highscore_dateiname.hpp"
 #include "tests/scores/highscore_testdaten.hpp"
 #include "tests/support/test_machine.hpp"

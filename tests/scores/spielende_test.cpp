@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/program_end.hpp"
+#include "platform/machine/program_end.hpp"
 #include "tests/scores/highscore_testdaten.hpp"
 #include "tests/support/images.hpp"
 #include "tests/support/test_machine.hpp"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "musik/lied.hpp"
-#include "platform/cp437.hpp"
-#include "platform/fonts.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/cp437.hpp"
+#include "platform/machine/fonts.hpp"
+#include "platform/machine/program_end.hpp"
 #include "tests/screens/bildschirm.hpp"
 #include "tests/support/fake_backend.hpp"
 #include "tests/support/test_support.hpp"

@@ -12,8 +12,8 @@
 
 #include "game/bilder.hpp"
 #include "game/mopslauf.hpp"
-#include "platform/cp437.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/cp437.hpp"
+#include "platform/machine/program_end.hpp"
 #include "scores/highscore_datei.hpp"
 #include "shell/hauptprogramm.hpp"
 #include "tests/game/spieltisch.hpp"

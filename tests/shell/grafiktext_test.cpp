@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "shell/tastatur.hpp"
 #include "tests/support/test_machine.hpp"
 

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp437.hpp"
-#include "platform/graphics.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/machine/cp437.hpp"
+#include "platform/machine/graphics.hpp"
+#include "platform/machine/keyboard.hpp"
 #include "tests/support/images.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/backend.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/machine.hpp"
-#include "platform/program_end.hpp"
+#include "platform/machine/keyboard.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma::test {
 

@@ -1,6 +1,6 @@
 #include "tests/support/images.hpp"
 
-#include "platform/fonts.hpp"
+#include "platform/machine/fonts.hpp"
 
 namespace keluma::test {
 

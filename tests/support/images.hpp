@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ega.hpp"
-#include "platform/graphics.hpp"
+#include "platform/machine/ega.hpp"
+#include "platform/machine/graphics.hpp"
 
 namespace keluma::test {
 

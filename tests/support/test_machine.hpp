@@ -34,7 +34,7 @@
 
 #include "game/spiel.hpp"
 #include "platform/backend.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "tests/support/fake_backend.hpp"
 
 namespace keluma::test {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/program_end.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma::test {
 

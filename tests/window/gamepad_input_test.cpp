@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/virtual_clock.hpp"
+#include "platform/host/virtual_clock.hpp"
 #include "tests/support/test_machine.hpp"
 
 namespace keluma {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/cp437.hpp"
+#include "platform/machine/cp437.hpp"
 
 namespace keluma::fontgen {
 

@@ -7,7 +7,7 @@
 
 namespace keluma::fontgen {
 
-// C++ source defining the tables of platform/font_tables.hpp.
+// C++ source defining the tables of platform/machine/font_tables.hpp.
 std::string font_source(const CodePageGlyphs& glyphs_8x8, const CodePageGlyphs& glyphs_8x14,
                         const ScriptFont& script);
 

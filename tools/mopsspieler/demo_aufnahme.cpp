@@ -14,9 +14,9 @@
 
 #include "game/spiel.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/input_script.hpp"
-#include "platform/machine.hpp"
-#include "platform/program_end.hpp"
+#include "platform/host/input_script.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/program_end.hpp"
 #include "shell/hauptprogramm.hpp"
 #include "tools/mopsspieler/mopsspieler.hpp"
 #include "tools/mopsspieler/spielerplatz.hpp"

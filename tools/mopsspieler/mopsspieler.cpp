@@ -8,8 +8,8 @@
 #include "game/krebse.hpp"
 #include "game/mopslauf.hpp"
 #include "game/spiel.hpp"
-#include "platform/clock.hpp"
-#include "platform/random.hpp"
+#include "platform/machine/clock.hpp"
+#include "platform/machine/random.hpp"
 
 namespace keluma {
 

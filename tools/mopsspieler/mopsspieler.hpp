@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/keyboard.hpp"
+#include "platform/machine/keyboard.hpp"
 
 namespace keluma {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/ega.hpp"
+#include "platform/machine/ega.hpp"
 #include "tools/spritegen/label_font.hpp"
 
 namespace keluma::spritegen {

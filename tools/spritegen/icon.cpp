@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/ega.hpp"
+#include "platform/machine/ega.hpp"
 
 namespace keluma::spritegen {
 

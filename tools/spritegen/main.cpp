@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ega.hpp"
+#include "platform/machine/ega.hpp"
 #include "tools/spritegen/art_source.hpp"
 #include "tools/spritegen/contact_sheet.hpp"
 #include "tools/spritegen/icon.hpp"

@@ -1,6 +1,6 @@
 #include "tools/spritegen/pic_file.hpp"
 
-#include "platform/ega.hpp"
+#include "platform/machine/ega.hpp"
 
 #include <stdexcept>
 #include <string>

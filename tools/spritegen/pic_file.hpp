@@ -12,7 +12,7 @@ namespace keluma::spritegen {
 // A sprite file: sixteen palette records, the image size n, then n + 1
 // records whose low bytes are the image bytes (the last one is padding);
 // all records 16-bit little-endian. The image is in the EGA plane layout
-// (platform/ega.hpp).
+// (platform/machine/ega.hpp).
 std::vector<std::uint8_t> encode_pic(const Picture& picture, const Palette& palette);
 
 struct PicFile {

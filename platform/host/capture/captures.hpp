@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/host/capture/sound_log.hpp"
+#include "platform/host/capture/sound_wav.hpp"
+#include "platform/machine/time.hpp"
+
+namespace keluma {
+
+class Graphics;
+
+// The capture directory of a run: the shots, NAME.png, the loudspeaker's
+// log sound.log and its sound, sound.wav. The directory is made when it is missing;
+// a failure stops with the runtime error that names it.
+class Captures {
+public:
+    explicit Captures(std::filesystem::path directory);
+
+    // The screen as it stands, NAME.png.
+    void shot(const Graphics& graphics, const std::string& name);
+    void tone_change(Micros at, int hz) {
+        sound_log_.write(at, hz);
+        sound_wav_.tone_change(at, hz);
+    }
+
+private:
+    std::filesystem::path directory_;
+    SoundLog sound_log_;
+    SoundWav sound_wav_;
+};
+
+}  // namespace keluma

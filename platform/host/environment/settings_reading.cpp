@@ -1,0 +1,37 @@
+#include "platform/host/environment/settings_reading.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/machine/runtime_error.hpp"
+
+namespace keluma {
+
+std::string_view environment_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string_view{} : std::string_view{value};
+}
+
+std::string read_input_script(const std::string& file) {
+    // Failures with no closer match (a directory, say) count as access denied.
+    const auto fail = [&file] { runtime_error_from_errno(errno, file, ACCESS_DENIED); };
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
+                                                                 &std::fclose);
+    if (!stream) {
+        fail();
+    }
+    std::string text;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0) {
+        text.append(buffer, got);
+    }
+    if (std::ferror(stream.get())) {
+        fail();
+    }
+    return text;
+}
+
+}  // namespace keluma

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/machine/keyboard.hpp"
+#include "platform/machine/time.hpp"
+
+namespace keluma {
+
+// A screenshot written as NAME.png into the capture directory.
+struct Shot {
+    std::string name;
+    bool operator==(const Shot&) const = default;
+};
+
+// One thing the script does at a moment of virtual time.
+struct ScriptEvent {
+    Micros due = 0;
+    std::variant<Keystroke, Shot> action;
+    bool operator==(const ScriptEvent&) const = default;
+};
+
+struct InputScript {
+    std::vector<ScriptEvent> events;  // in the order of their lines
+    Micros end = 0;                   // the script's own time after its last line
+    std::optional<Micros> start_time_of_day;
+};
+
+// Reads an input script, one command a line:
+//   start HH:MM:SS.hh    the time of day at the start (first, if at all)
+//   wait MS              let MS milliseconds pass (up to three decimals)
+//   key NAME [NAME...]   type keys: Up Down Left Right Esc Enter Backspace
+//                        Space, one character, or CODE:SCAN (any keystroke)
+//   type TEXT            type each character of TEXT
+//   shot NAME            write the screen to NAME.png
+//   # comment            (and blank lines) ignored
+// A bad line stops the program with exit code 64 and "NAME:LINE: PROBLEM".
+InputScript parse_input_script(std::string_view text, std::string_view script_name);
+
+// The name that `key` reads back from as exactly this keystroke.
+std::string script_key_name(Keystroke key);
+
+}  // namespace keluma

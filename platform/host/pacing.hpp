@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/machine/time.hpp"
+#include "platform/host/virtual_clock.hpp"
+
+namespace keluma {
+
+// Ties machine time to real time in the window and in the page: machine
+// time `m` may be reached once real time has come to `origin + m`, never
+// before. Polls let
+// machine time fall POLL_LAG behind, so that the backend sleeps once per
+// several of their slices. Waits keep a lag up to KEPT_LAG (polls' and the
+// game's work), so that a wait lasts as long as it asks for; a larger lag
+// is caught up (within the audio's latency, so that tones keep their
+// places), and beyond MAX_LAG (the computer slept, the process was
+// stopped) it is forgotten.
+class Pacing {
+public:
+    static constexpr Micros POLL_LAG = 6 * MICROS_PER_MS;
+    static constexpr Micros KEPT_LAG = 20 * MICROS_PER_MS;
+    static constexpr Micros MAX_LAG = 100 * MICROS_PER_MS;
+
+    explicit Pacing(Micros origin = 0) : origin_(origin) {}
+
+    Micros origin() const { return origin_; }
+    // The real time at which machine time `machine` may be reached.
+    Micros real_of(Micros machine) const { return origin_ + machine; }
+    // Machine time as real time `real` allows it.
+    Micros machine_at(Micros real) const { return real - origin_; }
+
+    // Forgets the lag of machine time `machine` behind real time `real`
+    // beyond MAX_LAG.
+    void forget_lag(Micros machine, Micros real);
+    // When, in real time, machine time may move along `stretch` to its end,
+    // seen at real time `real`.
+    Micros deadline(const Stretch& stretch, Micros real) const;
+    // The moment on the stretch at which input that is waiting at real time
+    // `real` is taken in: in whole milliseconds, within the stretch, and not
+    // before `earliest_input`.
+    Micros input_moment(const Stretch& stretch, Micros real) const;
+    // Real time stood still for machine time (a pause of `length`).
+    void hold(Micros length) { origin_ += length; }
+
+private:
+    Micros origin_;
+};
+
+}  // namespace keluma

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/machine/keyboard.hpp"
+#include "platform/machine/time.hpp"
+
+namespace keluma {
+
+// Writes what was typed, and the shots taken, as an input script that
+// replays them: "start" with the time of day at the start, then "wait",
+// "key" and "shot" lines at their moments. Flushed line by line, so that a
+// run that ends anyhow leaves its recording.
+class ScriptRecording {
+public:
+    // `start_time_of_day` is a whole hundredth of a second.
+    ScriptRecording(const std::filesystem::path& file, Micros start_time_of_day);
+
+    void key(Micros at, Keystroke key);
+    void shot(Micros at, const std::string& name);
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    void line(Micros at, const std::string& text);
+    void write(const std::string& text);
+
+    std::string name_;
+    std::unique_ptr<std::FILE, Closer> file_;
+    Micros written_until_ = 0;
+};
+
+// "HH:MM:SS.hh" for a time of day; "MS" or "MS.FRACTION" for a length.
+std::string script_time_of_day(Micros time_of_day);
+std::string script_milliseconds(Micros length);
+
+}  // namespace keluma

@@ -1,0 +1,89 @@
+#include "platform/host/virtual_clock.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace keluma {
+
+VirtualClock::VirtualClock(ClockDriver& driver, InputScript script, Micros start_time_of_day)
+    : driver_(driver),
+      script_(std::move(script)),
+      start_time_of_day_(script_.start_time_of_day.value_or(start_time_of_day)) {}
+
+void VirtualClock::pump() { run_due(); }
+
+void VirtualClock::wait_until(Micros t) { advance(t, false, false); }
+
+void VirtualClock::idle() { advance(now_ + POLL_SLICE, false, true); }
+
+void VirtualClock::wait_for_input() { advance(NEVER, true, false); }
+
+void VirtualClock::type(Keystroke key) {
+    if (recording_) {
+        recording_->key(now_, key);
+    }
+    keyboard_->type(key);
+}
+
+void VirtualClock::press(Keystroke key) {
+    type(key);
+    typematic_.press(key, now_);
+}
+
+void VirtualClock::shoot(const std::string& name) {
+    if (recording_) {
+        recording_->shot(now_, name);
+    }
+    driver_.shoot(name);
+}
+
+void VirtualClock::advance(Micros t, bool until_key, bool poll) {
+    const Micros start = now_;
+    const auto done = [&] { return until_key ? keyboard_->buffered() > 0 : now_ >= t; };
+    run_due();
+    while (!done()) {
+        const Micros target = std::min(t, next_due());
+        if (target > now_) {
+            const Micros earliest_input = std::min(target, start + INPUT_GRAIN);
+            const Passage passage =
+                driver_.let_pass({now_, target, std::max(now_, earliest_input), poll});
+            now_ = std::clamp(passage.reached, now_, target);
+            if (passage.input_waiting) {
+                driver_.take_in();
+            }
+        }
+        run_due();
+    }
+}
+
+Micros VirtualClock::next_due() const {
+    Micros due = script_used_up() ? NEVER : script_.events[next_event_].due;
+    if (const std::optional<Micros> repeat = typematic_.next_repeat()) {
+        due = std::min(due, *repeat);
+    }
+    return due;
+}
+
+// In time order; at one moment the script's events go first.
+void VirtualClock::run_due() {
+    for (;;) {
+        if (!script_used_up() && script_.events[next_event_].due <= now_) {
+            const ScriptEvent& event = script_.events[next_event_++];
+            if (const Keystroke* key = std::get_if<Keystroke>(&event.action)) {
+                type(*key);
+            } else {
+                shoot(std::get<Shot>(event.action).name);
+            }
+        } else if (const int repeats = typematic_.repeats_due(now_); repeats > 0) {
+            for (int repeat = 0; repeat < repeats; ++repeat) {
+                type(*typematic_.held());
+            }
+        } else {
+            return;
+        }
+    }
+}
+
+}  // namespace keluma
