@@ -10,11 +10,11 @@
 #include "platform/browser/page_audio.hpp"
 #include "platform/browser/page_gamepads.hpp"
 #include "platform/browser/page_key_events.hpp"
-#include "platform/machine/ega.hpp"
 #include "platform/host/local_time.hpp"
-#include "platform/machine/machine.hpp"
 #include "platform/host/pacing.hpp"
 #include "platform/host/virtual_clock.hpp"
+#include "platform/machine/ega.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace keluma {
 

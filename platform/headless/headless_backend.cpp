@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "platform/host/capture/captures.hpp"
+#include "platform/host/virtual_clock.hpp"
 #include "platform/machine/machine.hpp"
 #include "platform/machine/program_end.hpp"
-#include "platform/host/virtual_clock.hpp"
 
 namespace keluma {
 

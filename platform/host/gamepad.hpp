@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/machine/keyboard.hpp"
 #include "platform/host/virtual_clock.hpp"
+#include "platform/machine/keyboard.hpp"
 
 namespace keluma {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/machine/time.hpp"
 #include "platform/host/virtual_clock.hpp"
+#include "platform/machine/time.hpp"
 
 namespace keluma {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/host/input_script.hpp"
-#include "platform/machine/keyboard.hpp"
 #include "platform/host/script_recording.hpp"
+#include "platform/machine/keyboard.hpp"
 #include "platform/machine/time.hpp"
 
 namespace keluma {

@@ -180,5 +180,4 @@ void SquareWaveRenderer::render(float* out, std::size_t count) {
     }
 }
 
-
 }  // namespace keluma

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/machine/square_wave.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/sample_clock.hpp"
 #include "platform/sdl/tone_queue.hpp"
-#include "platform/machine/square_wave.hpp"
 
 namespace keluma {
 

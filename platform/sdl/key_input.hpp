@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/machine/keyboard.hpp"
 #include "platform/host/virtual_clock.hpp"
+#include "platform/machine/keyboard.hpp"
 
 namespace keluma {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/sdl/performance_clock.hpp"
 #include "platform/machine/time.hpp"
+#include "platform/sdl/performance_clock.hpp"
 
 namespace keluma {
 

@@ -19,19 +19,19 @@
 #include "platform/host/capture/screen_image.hpp"
 #include "platform/host/input_script.hpp"
 #include "platform/host/local_time.hpp"
+#include "platform/host/pacing.hpp"
+#include "platform/host/script_recording.hpp"
+#include "platform/host/virtual_clock.hpp"
 #include "platform/machine/machine.hpp"
 #include "platform/machine/program_end.hpp"
-#include "platform/host/script_recording.hpp"
 #include "platform/sdl/audio_out.hpp"
 #include "platform/sdl/game_window.hpp"
 #include "platform/sdl/gamepad_input.hpp"
 #include "platform/sdl/key_input.hpp"
-#include "platform/host/pacing.hpp"
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/window_title.hpp"
-#include "platform/host/virtual_clock.hpp"
 
 namespace keluma {
 

@@ -55,7 +55,8 @@ TEST(InputScript, TypedCharactersCarryTheirScanCodes) {
 
 TEST(InputScript, StartsAtItsTimeOfDayAndWaitsToTheMicrosecond) {
     const InputScript script = parse_input_script(
-        "# recorded\n\nstart 23:59:58.07\nwait 0.5\nkey 0:71\nwait 2.25\nkey 132:0 : 5\nwait 1.001\n",
+        "# recorded\n\nstart 23:59:58.07\nwait 0.5\nkey 0:71\nwait 2.25\nkey 132:0 : 5\nwait "
+        "1.001\n",
         "script");
     EXPECT_EQ(script.start_time_of_day,
               ((23 * 60 + 59) * 60 + 58) * MICROS_PER_SECOND + 70 * MICROS_PER_MS);
@@ -194,7 +195,8 @@ TEST(InputScript, TheBackendReadsTheWholeScriptBeforeItRuns) {
             {.script = "key Enter\nwait 100000\nshot ok\nfrobnicate\n", .script_name = "late.txt"});
     });
     EXPECT_EQ(end.exit_code, 64);
-    EXPECT_EQ(end.diagnostic, "late.txt:4: unknown command 'frobnicate' (start, wait, key, type, shot)");
+    EXPECT_EQ(end.diagnostic,
+              "late.txt:4: unknown command 'frobnicate' (start, wait, key, type, shot)");
 }
 
 }  // namespace

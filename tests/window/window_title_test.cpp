@@ -14,8 +14,7 @@ TEST(WindowTitle, TellsPauseMuteAndTheMessage) {
         {{}, "KELUMA"},
         {{true, false, ""}, "KELUMA - PAUSE"},
         {{false, true, ""}, "KELUMA - Ton aus"},
-        {{true, true, "Bild /tmp/a.png"},
-         "KELUMA - PAUSE - Ton aus - Bild /tmp/a.png"},
+        {{true, true, "Bild /tmp/a.png"}, "KELUMA - PAUSE - Ton aus - Bild /tmp/a.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(window_title(c.state), c.title);
