@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds KELUMA five times and runs every test of each build: plainly (with
+# Checks that every C++ file git tracks is formatted by .clang-format, then
+# builds KELUMA five times and runs every test of each build: plainly (with
 # the benchmark, so that it keeps building), for the browser (tested in
 # headless Chromium against the plain build), with AddressSanitizer and
 # UndefinedBehaviorSanitizer, plainly with clang, and the fuzz targets with
@@ -7,6 +8,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+
+git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELUMA_TESTS=ON -DKELUMA_BENCH=ON \
     -DKELUMA_WERROR=ON
