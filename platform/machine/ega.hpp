@@ -30,6 +30,20 @@ constexpr Rgb ega_to_rgb(std::uint8_t value) {
     return {level(2, 5), level(1, 4), level(0, 3)};
 }
 
+// The colour numbers `pixels` through `palette`, as the screen shows them:
+// put(i, rgb) for each pixel i in turn.
+template <typename Put>
+void pixels_to_rgb(std::span<const std::uint8_t> pixels,
+                   const std::array<std::uint8_t, 16>& palette, Put put) {
+    std::array<Rgb, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = ega_to_rgb(palette[i]);
+    }
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        put(i, colours[pixels[i] & 15]);
+    }
+}
+
 // Images in the EGA plane layout: a 16-bit width - 1 and a 16-bit height - 1
 // (both little-endian), then for each row the four bit planes (bit 0 of the
 // colour number first), each plane (width + 7) / 8 bytes with the leftmost

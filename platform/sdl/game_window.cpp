@@ -1,7 +1,6 @@
 #include "platform/sdl/game_window.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/machine/graphics.hpp"
 
@@ -86,23 +85,17 @@ void GameWindow::toggle_fullscreen() {
 }
 
 void GameWindow::upload(const Graphics& graphics) {
-    std::array<Uint32, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const Rgb rgb = ega_to_rgb(graphics.palette()[i]);
-        colours[i] = 0xFF000000u | Uint32{rgb.r} << 16 | Uint32{rgb.g} << 8 | Uint32{rgb.b};
-    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(screen_, nullptr, &pixels, &pitch) != 0) {
         return;
     }
-    const std::uint8_t* source = graphics.pixels().data();
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+    pixels_to_rgb(graphics.pixels(), graphics.palette(), [&](std::size_t i, Rgb rgb) {
+        const auto y = static_cast<int>(i / SCREEN_WIDTH);
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            row[x] = colours[*source++ & 15];
-        }
-    }
+        row[i % SCREEN_WIDTH] =
+            0xFF000000u | Uint32{rgb.r} << 16 | Uint32{rgb.g} << 8 | Uint32{rgb.b};
+    });
     SDL_UnlockTexture(screen_);
 }
 

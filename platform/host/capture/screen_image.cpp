@@ -16,12 +16,9 @@ constexpr int SEEN_HEIGHT = 960;
 RgbImage screen_image(const Graphics& graphics) {
     RgbImage image{SCREEN_WIDTH, SCREEN_HEIGHT, {}};
     image.rgb.reserve(SCREEN_WIDTH * SCREEN_HEIGHT * 3);
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            const Rgb pixel = graphics.rgb_at(x, y);
-            image.rgb.insert(image.rgb.end(), {pixel.r, pixel.g, pixel.b});
-        }
-    }
+    pixels_to_rgb(graphics.pixels(), graphics.palette(), [&image](std::size_t, Rgb pixel) {
+        image.rgb.insert(image.rgb.end(), {pixel.r, pixel.g, pixel.b});
+    });
     return image;
 }
 
