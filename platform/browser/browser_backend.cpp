@@ -3,18 +3,16 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "platform/browser/page.hpp"
 #include "platform/browser/page_audio.hpp"
 #include "platform/browser/page_gamepads.hpp"
 #include "platform/browser/page_key_events.hpp"
+#include "platform/host/clocked_backend.hpp"
 #include "platform/host/local_time.hpp"
 #include "platform/host/pacing.hpp"
-#include "platform/host/virtual_clock.hpp"
 #include "platform/machine/ega.hpp"
-#include "platform/machine/machine.hpp"
 
 namespace keluma {
 
@@ -30,20 +28,16 @@ constexpr Micros LONGEST_SLEEP = MICROS_PER_SECOND;
 
 Micros page_micros() { return static_cast<Micros>(emscripten_get_now() * 1000.0); }
 
-class BrowserBackend final : public Backend, private ClockDriver {
+class BrowserBackend final : public ClockedBackend<>, private PacedWait::Hooks {
 public:
     explicit BrowserBackend(const BrowserOptions& options)
-        : clock_(*this, parse_input_script(options.script, options.script_name),
-                 options.script.empty() ? local_time_of_day() : VirtualClock::NOON),
+        : ClockedBackend(parse_input_script(options.script, options.script_name),
+                         options.script.empty() ? local_time_of_day() : VirtualClock::NOON),
           paced_(options.paced),
-          pacing_(page_micros()) {}
+          wait_(*this, page_micros()) {}
 
     ~BrowserBackend() override { keluma_page_ended(); }
 
-    void attach(Machine& machine) override {
-        machine_ = &machine;
-        clock_.attach(machine.keyboard);
-    }
     bool has_display() const override { return true; }
     bool open_screen() override {
         keluma_page_screen(1);
@@ -60,15 +54,9 @@ public:
             present();
         }
     }
-    Micros now() const override { return clock_.now(); }
-    Micros start_time_of_day() const override { return clock_.start_time_of_day(); }
-
-    void pump() override { clock_.pump(); }
-    void wait_until(Micros t) override { clock_.wait_until(t); }
-    void idle() override { clock_.idle(); }
     void wait_for_input() override {
         keluma_page_waiting(1);
-        clock_.wait_for_input();
+        ClockedBackend::wait_for_input();
         keluma_page_waiting(0);
     }
 
@@ -83,31 +71,36 @@ private:
             if (stretch.to != NEVER) {
                 return unpaced(stretch);
             }
-            pacing_ = Pacing(page_micros() - stretch.from);
+            wait_.pacing() = Pacing(page_micros() - stretch.from);
         }
-        pacing_.forget_lag(stretch.from, page_micros());
-        const Micros deadline =
-            stretch.to == NEVER ? NEVER : pacing_.deadline(stretch, page_micros());
-        for (;;) {
-            const Micros real = page_micros();
-            pads_.poll();
-            audio_.play_until(std::clamp(pacing_.machine_at(real), stretch.from, stretch.to));
-            present_if_due();
-            if (real >= deadline) {
-                return {stretch.to, false};
-            }
-            Micros wake = std::min(deadline, real + (pads_.connected() ? PAD_POLL : LONGEST_SLEEP));
-            if (input_waiting()) {
-                const Micros at = pacing_.input_moment(stretch, real);
-                if (pacing_.real_of(at) <= real) {
-                    return {at, true};
-                }
-                wake = std::min(wake, pacing_.real_of(at));
-            }
-            if (screen_changed()) {
-                wake = std::min(wake, presented_at_ + FRAME_INTERVAL);
-            }
-            keluma_page_sleep(static_cast<int>((std::max<Micros>(wake - real, 0) + 999) / 1000));
+        return wait_.let_pass(stretch);
+    }
+
+    Micros real_now() const override { return page_micros(); }
+
+    void keep_up(const Stretch& stretch, Micros real, bool) override {
+        pads_.poll();
+        audio_.play_until(std::clamp(wait_.pacing().machine_at(real), stretch.from, stretch.to));
+        present_if_due();
+    }
+
+    Micros next_wake(Micros real) const override {
+        Micros wake = real + (pads_.connected() ? PAD_POLL : LONGEST_SLEEP);
+        if (screen_changed()) {
+            wake = std::min(wake, presented_at_ + FRAME_INTERVAL);
+        }
+        return wake;
+    }
+
+    // In whole milliseconds, as the page sleeps; the page runs meanwhile.
+    void sleep_until(Micros until, bool) override {
+        const Micros left = std::max<Micros>(until - page_micros(), 0);
+        keluma_page_sleep(static_cast<int>((left + 999) / 1000));
+    }
+
+    void sleep_exactly_until(Micros until) override {
+        if (until > page_micros()) {
+            sleep_until(until, false);
         }
     }
 
@@ -133,7 +126,7 @@ private:
         return {stretch.to, false};
     }
 
-    bool input_waiting() const { return PageKeyEvents::of_page().waiting() || pads_.waiting(); }
+    bool input_waiting() override { return PageKeyEvents::of_page().waiting() || pads_.waiting(); }
 
     void present_if_due() {
         if (screen_changed() && page_micros() >= presented_at_ + FRAME_INTERVAL) {
@@ -147,27 +140,19 @@ private:
 
     void present() {
         const Graphics& graphics = machine_->graphics;
-        std::array<Rgb, 16> colours{};
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            colours[i] = ega_to_rgb(graphics.palette()[i]);
-        }
-        const Framebuffer& pixels = graphics.pixels();
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            const Rgb colour = colours[pixels[i] & 15];
+        pixels_to_rgb(graphics.pixels(), graphics.palette(), [this](std::size_t i, Rgb colour) {
             rgba_[4 * i] = colour.r;
             rgba_[4 * i + 1] = colour.g;
             rgba_[4 * i + 2] = colour.b;
             rgba_[4 * i + 3] = 255;
-        }
+        });
         keluma_page_show(rgba_.data());
         generation_ = graphics.generation();
         presented_at_ = page_micros();
     }
 
-    VirtualClock clock_;
     const bool paced_;
-    Pacing pacing_;  // in page time
-    Machine* machine_ = nullptr;
+    PacedWait wait_;  // in page time
     PageAudio audio_;
     PageGamepads pads_;
     bool shown_ = false;

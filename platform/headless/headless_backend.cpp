@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "platform/host/capture/captures.hpp"
-#include "platform/host/virtual_clock.hpp"
-#include "platform/machine/machine.hpp"
+#include "platform/host/clocked_backend.hpp"
 #include "platform/machine/program_end.hpp"
 
 namespace keluma {
@@ -18,45 +17,31 @@ constexpr Micros GIVE_UP_AFTER = 3600LL * MICROS_PER_SECOND;
 
 [[noreturn]] void script_ended() { throw ProgramEnd{SCRIPT_ENDED_EXIT, "input script ended"}; }
 
-class HeadlessBackend final : public Backend, private ClockDriver {
+class HeadlessBackend final : public ClockedBackend<> {
 public:
     explicit HeadlessBackend(HeadlessOptions options)
-        : clock_(*this, parse_input_script(options.script, options.script_name)),
-          give_up_at_(clock_.script().end + GIVE_UP_AFTER) {
-        if (!options.capture_dir.empty()) {
-            captures_.emplace(std::move(options.capture_dir));
-        }
-        if (!options.recording.empty()) {
-            clock_.record(
-                std::make_unique<ScriptRecording>(options.recording, clock_.start_time_of_day()));
-        }
+        : ClockedBackend(parse_input_script(options.script, options.script_name),
+                         VirtualClock::NOON),
+          give_up_at_(clock_.script().end + GIVE_UP_AFTER),
+          captures_(captures_in(std::move(options.capture_dir))) {
+        record_to(options.recording);
     }
 
-    void attach(Machine& machine) override {
-        machine_ = &machine;
-        clock_.attach(machine.keyboard);
-    }
     bool has_display() const override { return true; }
     // The screen is seen only in the shots the script takes.
     bool open_screen() override { return true; }
     void close_screen() override {}
     void show_screen_now() override {}
-    Micros now() const override { return clock_.now(); }
-    Micros start_time_of_day() const override { return clock_.start_time_of_day(); }
-
-    void pump() override { clock_.pump(); }
 
     void wait_until(Micros t) override {
-        clock_.wait_until(t);
+        ClockedBackend::wait_until(t);
         give_up_when_late();
     }
 
     void idle() override {
-        clock_.idle();
+        ClockedBackend::idle();
         give_up_when_late();
     }
-
-    void wait_for_input() override { clock_.wait_for_input(); }
 
     void tone_change(Micros at, int hz) override {
         if (captures_) {
@@ -87,10 +72,8 @@ private:
         }
     }
 
-    VirtualClock clock_;
     const Micros give_up_at_;
     std::optional<Captures> captures_;
-    Machine* machine_ = nullptr;
 };
 
 }  // namespace

@@ -17,12 +17,10 @@
 #include "platform/host/capture/captures.hpp"
 #include "platform/host/capture/png_file.hpp"
 #include "platform/host/capture/screen_image.hpp"
+#include "platform/host/clocked_backend.hpp"
 #include "platform/host/input_script.hpp"
 #include "platform/host/local_time.hpp"
 #include "platform/host/pacing.hpp"
-#include "platform/host/script_recording.hpp"
-#include "platform/host/virtual_clock.hpp"
-#include "platform/machine/machine.hpp"
 #include "platform/machine/program_end.hpp"
 #include "platform/sdl/audio_out.hpp"
 #include "platform/sdl/game_window.hpp"
@@ -106,30 +104,24 @@ bool is_window_key(const SDL_Keysym& key) {
            key.sym == SDLK_F12;
 }
 
-class SdlWindowBackend final : public SdlBackend, private ClockDriver {
+class SdlWindowBackend final : public ClockedBackend<SdlBackend>, private PacedWait::Hooks {
 public:
     explicit SdlWindowBackend(SdlOptions options)
-        : replaying_(options.replay),
-          clock_(
-              *this,
-              replaying_ ? parse_input_script(options.script, options.script_name) : InputScript{},
-              replaying_ ? VirtualClock::NOON : local_time_of_day()),
+        : ClockedBackend(options.replay ? parse_input_script(options.script, options.script_name)
+                                        : InputScript{},
+                         options.replay ? VirtualClock::NOON : local_time_of_day()),
+          replaying_(options.replay),
           pictures_folder_(std::move(options.pictures_folder)),
-          display_(open_display()) {
-        if (!options.capture_dir.empty()) {
-            captures_.emplace(std::move(options.capture_dir));
-        }
-        if (!options.recording.empty()) {
-            clock_.record(
-                std::make_unique<ScriptRecording>(options.recording, clock_.start_time_of_day()));
-        }
+          display_(open_display()),
+          captures_(captures_in(std::move(options.capture_dir))) {
+        record_to(options.recording);
         // Without a display the game never gets to make a sound.
         if (display_) {
             const QuietStandardError quiet;
             audio_ = AudioOut::open(real_);
             pads_ = std::make_unique<GamepadInput>();
         }
-        pacing_ = Pacing(real_.now());
+        wait_.pacing() = Pacing(real_.now());
         follow_pacing();
     }
 
@@ -143,8 +135,7 @@ public:
     }
 
     void attach(Machine& machine) override {
-        machine_ = &machine;
-        clock_.attach(machine.keyboard);
+        ClockedBackend::attach(machine);
         if (replaying_) {
             machine.files.keep_writes_in_memory();
         }
@@ -179,16 +170,10 @@ public:
         }
     }
 
-    Micros now() const override { return clock_.now(); }
-    Micros start_time_of_day() const override { return clock_.start_time_of_day(); }
-
     void pump() override {
-        clock_.pump();
+        ClockedBackend::pump();
         service();
     }
-    void wait_until(Micros t) override { clock_.wait_until(t); }
-    void idle() override { clock_.idle(); }
-    void wait_for_input() override { clock_.wait_for_input(); }
 
     void tone_change(Micros at, int hz) override {
         if (audio_) {
@@ -205,28 +190,25 @@ public:
 private:
     // Machine time moves on as real time allows, while frames are shown
     // when due; the window's events, the moment they come, end the stretch.
-    Passage let_pass(const Stretch& stretch) override {
-        pacing_.forget_lag(stretch.from, real_.now());
+    Passage let_pass(const Stretch& stretch) override { return wait_.let_pass(stretch); }
+
+    // Once the deadline has come, the window's events wait for the next
+    // stretch: a poll is cheaper than they are, and a wait ends on time.
+    void keep_up(const Stretch&, Micros, bool time_up) override {
         follow_pacing();
-        const Micros deadline =
-            stretch.to == NEVER ? NEVER : pacing_.deadline(stretch, real_.now());
-        // Once the deadline has come, the window's events wait for the next
-        // stretch: a poll is cheaper than they are, and a wait ends on time.
-        for (;;) {
-            if (real_.now() >= deadline) {
-                present_if_due();
-                return {stretch.to, false};
-            }
+        if (time_up) {
+            present_if_due();
+        } else {
             service();
-            collect_events();
-            if (!events_.empty()) {
-                const Micros at = pacing_.input_moment(stretch, real_.now());
-                precise_sleep_.until(real_, pacing_.real_of(at));
-                return {at, true};
-            }
-            sleep_until(std::min(deadline, next_wake()), stretch.poll);
         }
     }
+
+    bool input_waiting() override {
+        collect_events();
+        return !events_.empty();
+    }
+
+    void sleep_exactly_until(Micros until) override { precise_sleep_.until(real_, until); }
 
     void take_in() override {
         while (!events_.empty()) {
@@ -368,7 +350,7 @@ private:
             }
         }
         state_.paused = false;
-        pacing_.hold(real_.now() - paused_at);
+        wait_.pacing().hold(real_.now() - paused_at);
         follow_pacing();
         silence_audio();
     }
@@ -421,7 +403,7 @@ private:
     // The audio plays machine time where the pacing puts it.
     void follow_pacing() {
         if (audio_) {
-            audio_->set_origin(pacing_.origin());
+            audio_->set_origin(wait_.pacing().origin());
         }
     }
 
@@ -462,7 +444,7 @@ private:
     }
 
     // When, in real time, the next frame is due or the title's message goes.
-    Micros next_wake() const {
+    Micros next_wake(Micros) const override {
         Micros due = std::numeric_limits<Micros>::max();
         if (screen_changed()) {
             due = presented_.at + FRAME_INTERVAL;
@@ -475,7 +457,7 @@ private:
 
     // Sleeps until real time `until`: a poll plainly, as waking for an
     // event costs more; a wait until the first event, finishing precisely.
-    void sleep_until(Micros until, bool poll) {
+    void sleep_until(Micros until, bool poll) override {
         const Micros left = std::min(until - real_.now(), INPUT_SLICE);
         if (left <= 0) {
             return;
@@ -509,14 +491,12 @@ private:
     const bool replaying_;
     PerformanceClock real_;
     PreciseSleep precise_sleep_;
-    VirtualClock clock_;
-    Pacing pacing_;
+    PacedWait wait_{*this, 0};
     const std::filesystem::path pictures_folder_;
     bool display_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<GamepadInput> pads_;
     std::optional<Captures> captures_;
-    Machine* machine_ = nullptr;
     std::unique_ptr<GameWindow> window_;
     KeyInput keys_;
     std::deque<SDL_Event> events_;  // arrived, to be taken in at a moment of machine time

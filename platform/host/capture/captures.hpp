@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/host/capture/sound_log.hpp"
 #include "platform/host/capture/sound_wav.hpp"
@@ -31,5 +32,13 @@ private:
     SoundLog sound_log_;
     SoundWav sound_wav_;
 };
+
+// The captures in `directory`; none when it is empty.
+inline std::optional<Captures> captures_in(std::filesystem::path directory) {
+    if (directory.empty()) {
+        return std::nullopt;
+    }
+    return std::optional<Captures>(std::in_place, std::move(directory));
+}
 
 }  // namespace keluma
