@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fuzz/fuzz_maschine.hpp"
+#include "fuzz/fuzz_machine.hpp"
 #include "game/spiel.hpp"
 #include "platform/machine/program_end.hpp"
 #include "scores/highscore_datei.hpp"

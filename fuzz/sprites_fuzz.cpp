@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "assets/sprites.hpp"
-#include "fuzz/fuzz_maschine.hpp"
+#include "fuzz/fuzz_machine.hpp"
 #include "platform/machine/ega.hpp"
 #include "platform/machine/program_end.hpp"
 
