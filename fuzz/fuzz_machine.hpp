@@ -15,20 +15,20 @@ namespace keluma::fuzz {
 // A machine for the loaders, its files in a private directory that goes at
 // the fuzzer's exit, its graphics mode started. Nothing in the loaders
 // waits, so its backend lets no time pass.
-class FuzzMaschine final : public Backend {
+class FuzzMachine final : public Backend {
 public:
-    FuzzMaschine() : pfad_(neues_verzeichnis()), machine_(*this, out_, in_, pfad_) {
+    FuzzMachine() : directory_(new_directory()), machine_(*this, out_, in_, directory_) {
         int driver = DETECT;
         int mode = 0;
         machine_.graphics.INITGRAPH(driver, mode, "");
     }
-    ~FuzzMaschine() override {
-        std::error_code ignoriert;
-        std::filesystem::remove_all(pfad_, ignoriert);
+    ~FuzzMachine() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
     }
 
     Machine& machine() { return machine_; }
-    const std::filesystem::path& pfad() const { return pfad_; }
+    const std::filesystem::path& directory() const { return directory_; }
 
     void attach(Machine&) override {}
     bool has_display() const override { return true; }
@@ -44,14 +44,14 @@ public:
     void tone_change(Micros, int) override {}
 
 private:
-    static std::filesystem::path neues_verzeichnis() {
-        std::string muster =
+    static std::filesystem::path new_directory() {
+        std::string pattern =
             (std::filesystem::temp_directory_path() / "keluma-fuzz-XXXXXX").string();
-        if (mkdtemp(muster.data()) == nullptr) std::abort();
-        return muster;
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        return pattern;
     }
 
-    std::filesystem::path pfad_;
+    std::filesystem::path directory_;
     std::ostringstream out_;
     std::istringstream in_;
     Machine machine_;

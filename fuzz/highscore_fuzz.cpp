@@ -15,18 +15,18 @@
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static keluma::fuzz::FuzzMaschine maschine;
-    const fs::path& verzeichnis = maschine.pfad();
-    for (const auto& eintrag : fs::directory_iterator(verzeichnis)) {
-        fs::remove_all(eintrag.path());
+    static keluma::fuzz::FuzzMachine fuzz_machine;
+    const fs::path& directory = fuzz_machine.directory();
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        fs::remove_all(entry.path());
     }
     {
-        std::ofstream out(verzeichnis / "KELUMA.dat", std::ios::binary);
+        std::ofstream out(directory / "KELUMA.dat", std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         if (!out.flush()) std::abort();
     }
 
-    keluma::Spiel spiel(maschine.machine());
+    keluma::Spiel spiel(fuzz_machine.machine());
     spiel.z.SPIELER = "Fuzz      ";
     try {
         keluma::HIGHSCORE_LADEN(spiel);
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t platz = 1; platz <= 10; ++platz) {
             if (!(spiel.z.INHALT[platz] == gespeichert[platz])) std::abort();
         }
-        if (fs::file_size(verzeichnis / "KELUMA.dat") != 150) std::abort();
-        if (std::distance(fs::directory_iterator(verzeichnis), {}) != 1) std::abort();
+        if (fs::file_size(directory / "KELUMA.dat") != 150) std::abort();
+        if (std::distance(fs::directory_iterator(directory), {}) != 1) std::abort();
     } catch (const keluma::ProgramEnd&) {
         // A save the file system refused.
     }

@@ -10,10 +10,11 @@
 #include "platform/machine/program_end.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static keluma::fuzz::FuzzMaschine maschine;
-    keluma::Machine& m = maschine.machine();
+    static keluma::fuzz::FuzzMachine fuzz_machine;
+    keluma::Machine& m = fuzz_machine.machine();
     {
-        std::ofstream out(maschine.pfad() / "mops.pic", std::ios::binary | std::ios::trunc);
+        std::ofstream out(fuzz_machine.directory() / "mops.pic",
+                          std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         if (!out.flush()) std::abort();
     }
