@@ -5,7 +5,7 @@
 #include "game/spiel.hpp"
 #include "platform/machine/ega.hpp"
 #include "platform/machine/files.hpp"
-#include "platform/machine/runtime_error.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/machine/cp437.hpp"
 #include "platform/machine/machine.hpp"
-#include "platform/machine/upcase.hpp"
 
 namespace keluma {
 

@@ -9,7 +9,6 @@
 #include "game/spiel.hpp"
 #include "musik/lied.hpp"
 #include "platform/machine/cp437.hpp"
-#include "platform/machine/upcase.hpp"
 #include "scores/spielende.hpp"
 #include "shell/tastatur.hpp"
 

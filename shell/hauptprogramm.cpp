@@ -9,7 +9,6 @@
 #include "platform/machine/cp437.hpp"
 #include "platform/machine/machine.hpp"
 #include "platform/machine/program_end.hpp"
-#include "platform/machine/upcase.hpp"
 #include "scores/highscore_datei.hpp"
 #include "scores/spielende.hpp"
 #include "screens/spielinfo.hpp"

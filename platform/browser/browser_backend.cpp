@@ -10,8 +10,8 @@
 #include "platform/browser/page_gamepads.hpp"
 #include "platform/browser/page_key_events.hpp"
 #include "platform/host/clocked_backend.hpp"
-#include "platform/host/local_time.hpp"
 #include "platform/host/pacing.hpp"
+#include "platform/host/virtual_clock.hpp"
 #include "platform/machine/ega.hpp"
 
 namespace keluma {

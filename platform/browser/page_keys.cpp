@@ -1,7 +1,7 @@
 #include "platform/browser/page_keys.hpp"
 
 #include "platform/machine/cp437.hpp"
-#include "platform/machine/text_keys.hpp"
+#include "platform/machine/keyboard.hpp"
 
 namespace keluma {
 

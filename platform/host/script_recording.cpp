@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/host/input_script.hpp"
-#include "platform/machine/runtime_error.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 

@@ -108,4 +108,8 @@ private:
     Micros now_ = 0;
 };
 
+// The system's local time of day now, down to the hundredth, as the PC's
+// clock keeps it.
+Micros local_time_of_day();
+
 }  // namespace keluma

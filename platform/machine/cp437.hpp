@@ -150,4 +150,10 @@ std::string cp437_to_utf8(std::string_view text);
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
 std::u32string decode_utf8(std::string_view utf8);
 
+// The runtime's upper case of a character: only a..z change.
+constexpr char upcase(char character) {
+    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                                : character;
+}
+
 }  // namespace keluma

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/backend.hpp"
-#include "platform/machine/runtime_error.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/machine/cp437.hpp"
 #include "platform/machine/speaker.hpp"
 
 namespace keluma {
@@ -121,6 +122,17 @@ std::optional<Micros> Typematic::next_repeat() const {
         return std::nullopt;
     }
     return next_;
+}
+
+std::vector<Keystroke> keystrokes_for_text(std::string_view utf8) {
+    std::vector<Keystroke> strokes;
+    for (const char32_t code_point : decode_utf8(utf8)) {
+        const std::uint8_t character = unicode_to_cp437(code_point);
+        if (character >= 32 && character != 127) {
+            strokes.push_back(keystroke_for_character(character));
+        }
+    }
+    return strokes;
 }
 
 }  // namespace keluma

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/backend.hpp"
 #include "platform/machine/time.hpp"
@@ -92,5 +94,11 @@ private:
     std::optional<Keystroke> held_;
     Micros next_ = 0;
 };
+
+// The keystrokes for text that the keyboard layout typed (UTF-8): each
+// character as its code page 437 code. Characters the code page lacks, and
+// those it would turn into control codes (such as an arrow typed as a
+// symbol, which would read as Escape), are dropped.
+std::vector<Keystroke> keystrokes_for_text(std::string_view utf8);
 
 }  // namespace keluma

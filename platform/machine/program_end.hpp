@@ -3,6 +3,8 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace keluma {
 
@@ -29,5 +31,26 @@ struct WindowClosed {};
 // the ProgramEnd it throws (its diagnostic goes to `errors`); 203 when the
 // memory runs out, and 70 with a message for any other failure.
 int exit_code_of(const std::function<int()>& program, std::ostream& errors);
+
+// Error numbers of the runtime's input/output checks.
+enum RuntimeErrorNumber : int {
+    FILE_NOT_FOUND = 2,
+    PATH_NOT_FOUND = 3,
+    ACCESS_DENIED = 5,
+    READ_BEYOND_END = 100,
+    WRITE_FAILED = 101,
+    OUT_OF_MEMORY = 203,
+};
+
+// Stops the program: "Runtime error N: FILE: REASON" on standard error,
+// exit code N.
+[[noreturn]] void runtime_error(int number, std::string_view file, std::string_view reason);
+
+// Maps a failure of the operating system to the nearest runtime error
+// number; `fallback` is used for errors with no closer match.
+int runtime_error_number(std::error_code error, int fallback);
+
+// Stops with the runtime error that matches errno, naming the file.
+[[noreturn]] void runtime_error_from_errno(int saved_errno, std::string_view file, int fallback);
 
 }  // namespace keluma

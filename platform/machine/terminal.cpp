@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "platform/machine/cp437.hpp"
-#include "platform/machine/runtime_error.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 

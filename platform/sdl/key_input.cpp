@@ -1,6 +1,6 @@
 #include "platform/sdl/key_input.hpp"
 
-#include "platform/machine/text_keys.hpp"
+#include "platform/machine/keyboard.hpp"
 
 namespace keluma {
 

@@ -1,4 +1,3 @@
-#include "platform/machine/runtime_error.hpp"
 
 #include <gtest/gtest.h>
 

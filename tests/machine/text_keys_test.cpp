@@ -1,4 +1,4 @@
-#include "platform/machine/text_keys.hpp"
+#include "platform/machine/keyboard.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "platform/host/capture/png_file.hpp"
 #include "platform/host/capture/screen_image.hpp"
-#include "platform/machine/runtime_error.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 

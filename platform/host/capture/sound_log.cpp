@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/machine/runtime_error.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 

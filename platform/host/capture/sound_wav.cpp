@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "platform/machine/runtime_error.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/machine/runtime_error.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 
