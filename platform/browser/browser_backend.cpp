@@ -10,7 +10,7 @@
 #include "platform/browser/page_gamepads.hpp"
 #include "platform/browser/page_key_events.hpp"
 #include "platform/host/clocked_backend.hpp"
-#include "platform/host/pacing.hpp"
+#include "platform/host/paced_wait.hpp"
 #include "platform/host/virtual_clock.hpp"
 #include "platform/machine/ega.hpp"
 

@@ -45,40 +45,4 @@ private:
     Micros origin_;
 };
 
-// The wait of a backend on the paced clock: machine time moves along a
-// stretch as real time allows, while the backend keeps up with what goes
-// on meanwhile (frames when due, the sound, the gamepads); input from
-// outside, the moment it comes, ends the stretch. The backend says what it
-// does at each turn, and how it sleeps.
-class PacedWait {
-public:
-    class Hooks {
-    public:
-        virtual ~Hooks() = default;
-        virtual Micros real_now() const = 0;
-        // Each turn of the wait, at real time `real`; `time_up`: the
-        // stretch ends at this turn.
-        virtual void keep_up(const Stretch& stretch, Micros real, bool time_up) = 0;
-        virtual bool input_waiting() = 0;
-        // The real time by which the backend wants to be awake again.
-        virtual Micros next_wake(Micros real) const = 0;
-        // Sleeps until real time `until` at the most, waking early for
-        // input; `poll`: in a poll's slice.
-        virtual void sleep_until(Micros until, bool poll) = 0;
-        // Sleeps until real time `until` exactly: input is taken in then.
-        virtual void sleep_exactly_until(Micros until) = 0;
-    };
-
-    PacedWait(Hooks& hooks, Micros origin) : hooks_(hooks), pacing_(origin) {}
-
-    Pacing& pacing() { return pacing_; }
-    const Pacing& pacing() const { return pacing_; }
-
-    Passage let_pass(const Stretch& stretch);
-
-private:
-    Hooks& hooks_;
-    Pacing pacing_;
-};
-
 }  // namespace keluma

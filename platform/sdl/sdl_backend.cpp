@@ -19,7 +19,7 @@
 #include "platform/host/capture/screen_image.hpp"
 #include "platform/host/clocked_backend.hpp"
 #include "platform/host/input_script.hpp"
-#include "platform/host/pacing.hpp"
+#include "platform/host/paced_wait.hpp"
 #include "platform/host/virtual_clock.hpp"
 #include "platform/machine/program_end.hpp"
 #include "platform/sdl/audio_out.hpp"
