@@ -38,14 +38,15 @@ void bild_pruefen(const std::vector<std::uint8_t>& bild, const std::string& name
 
 std::vector<std::uint8_t> sprite_datei_lesen(Files& files, const std::string& dateiname,
                                              std::array<std::int16_t, 16>& palette) {
-    RecordFile datei = files.open(dateiname);
+    const std::string name = files.name_in_any_case(dateiname);
+    RecordFile datei = files.open(name);
 
     std::array<std::uint8_t, KOPF_BYTES> kopf{};
     datei.read(kopf);
     for (std::size_t c = 0; c < 16; ++c) palette[c] = record(&kopf[2 * c]);
     const std::int16_t n = record(&kopf[32]);
     if (n <= 0) {
-        runtime_error(READ_BEYOND_END, dateiname,
+        runtime_error(READ_BEYOND_END, name,
                       "image size " + std::to_string(n) + " is not positive");
     }
 
@@ -56,13 +57,13 @@ std::vector<std::uint8_t> sprite_datei_lesen(Files& files, const std::string& da
         daten.resize(2 * (static_cast<std::size_t>(n) + 1));
         bild.resize(static_cast<std::size_t>(n));
     } catch (const std::bad_alloc&) {
-        runtime_error(OUT_OF_MEMORY, dateiname, "no memory for the image");
+        runtime_error(OUT_OF_MEMORY, name, "no memory for the image");
     }
     datei.read(daten);
     datei.close();
     for (std::size_t k = 0; k < bild.size(); ++k) bild[k] = daten[2 * k];
 
-    bild_pruefen(bild, dateiname);
+    bild_pruefen(bild, name);
     return bild;
 }
 

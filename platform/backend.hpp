@@ -26,6 +26,9 @@ public:
     // The game is about to block outside the machine's clock and keyboard
     // (on a file): a changed screen is shown now.
     virtual void show_screen_now() = 0;
+    // The game still waits outside the machine's clock (on a named pipe):
+    // the window is served meanwhile, its events handled, a close reported.
+    virtual void serve_while_blocked() {}
 
     // Time since the backend started, and the time of day at its start.
     virtual Micros now() const = 0;

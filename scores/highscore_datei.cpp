@@ -27,6 +27,8 @@ void HIGHSCORE_LADEN(Spiel& spiel) {
     Spielzustand& z = spiel.z;
     Files& files = spiel.m.files;
     z.DATEI = highscore_datei_suchen(files);
+    // Only a missing file is made anew: one that cannot be read stops the
+    // game and keeps its list.
     std::optional<RecordFile> datei = files.try_open(z.DATEI);
     if (!datei) {
         files.create(z.DATEI).close();

@@ -1,6 +1,7 @@
 #include "platform/machine/files.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,9 +24,14 @@ namespace {
 // Links followed to reach a file, as many as the system itself follows.
 constexpr int MAX_LINKS = 40;
 
-// A descriptor for reading `path`, or -errno. A directory is no file to read.
+// How long a wait on a named pipe goes before the window is served.
+constexpr int WAIT_SLICE_MS = 10;
+
+// A descriptor for reading `path`, or -errno. A directory is no file to
+// read. The opening never blocks: a named pipe opens whether or not anyone
+// writes it.
 int open_for_reading(const fs::path& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0) {
         return -errno;
     }
@@ -35,6 +41,27 @@ int open_for_reading(const fs::path& path) {
         return -EISDIR;
     }
     return descriptor;
+}
+
+// Stops for a file at `path` that could not be opened: a missing folder on
+// the way is error 3, a socket or a named pipe that nobody reads error 5,
+// any other failure as its errno says.
+[[noreturn]] void opening_failed(int error, const fs::path& path, std::string_view name,
+                                 int fallback) {
+    std::error_code unknown;
+    if (error == ENOENT && !fs::is_directory(path.parent_path(), unknown)) {
+        runtime_error(PATH_NOT_FOUND, name, "no folder " + path.parent_path().string());
+    }
+    if (error == ENXIO) {
+        const fs::file_type type = fs::status(path, unknown).type();
+        if (type == fs::file_type::socket) {
+            runtime_error(ACCESS_DENIED, name, "a socket, no file");
+        }
+        if (type == fs::file_type::fifo) {
+            runtime_error(ACCESS_DENIED, name, "a named pipe that nobody reads");
+        }
+    }
+    runtime_error_from_errno(error, name, fallback);
 }
 
 // The file that `path` names once links are followed.
@@ -92,24 +119,7 @@ void remove_stale_replacements(const fs::path& file) {
     }
 }
 
-// Whether an existing `target` may be written; stops as a rewrite would
-// when it may not. Leaves its permissions in `mode`, if it exists.
-void check_writable(const fs::path& target, std::string_view name, std::optional<mode_t>& mode) {
-    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0) {
-        if (errno != ENOENT) {
-            runtime_error_from_errno(errno, name, ACCESS_DENIED);
-        }
-        return;
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0) {
-        mode = status.st_mode & 07777;
-    }
-    ::close(descriptor);
-}
-
-// A fresh file beside `target` for its replacement, or -errno.
+// A fresh file beside the old one for its replacement, or -errno.
 int create_replacement(const fs::path& written) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
     int descriptor = ::open(written.c_str(), flags, 0666);
@@ -121,13 +131,34 @@ int create_replacement(const fs::path& written) {
     return descriptor < 0 ? -errno : descriptor;
 }
 
+// A replacement beside the old file whose status is `old`, with its owner,
+// group and mode, or -1 where it cannot be made so.
+int replacement_like(const fs::path& written, const struct stat& old) {
+    const int descriptor = create_replacement(written);
+    if (descriptor < 0) {
+        return -1;
+    }
+    struct stat made {};
+    const bool owned_alike =
+        ::fstat(descriptor, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid;
+    // The owner first: a change of owner may clear the mode's set-id bits.
+    if ((owned_alike || ::fchown(descriptor, old.st_uid, old.st_gid) == 0) &&
+        ::fchmod(descriptor, old.st_mode & 07777) == 0) {
+        return descriptor;
+    }
+    ::close(descriptor);
+    ::unlink(written.c_str());
+    return -1;
+}
+
 }  // namespace
 
-RecordFile::RecordFile(std::string_view name, int descriptor, int failure,
+RecordFile::RecordFile(std::string_view name, int descriptor, int failure, Backend* backend,
                        std::optional<Replacement> replacement)
     : name_(name),
       descriptor_(descriptor),
       failure_(failure),
+      backend_(backend),
       replacement_(std::move(replacement)) {}
 
 RecordFile::RecordFile(std::string_view name, InMemory memory, int failure)
@@ -140,7 +171,9 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
     : name_(std::move(other.name_)),
       descriptor_(std::exchange(other.descriptor_, -1)),
       failure_(other.failure_),
+      backend_(other.backend_),
       replacement_(std::exchange(other.replacement_, std::nullopt)),
+      rewrite_(std::exchange(other.rewrite_, std::nullopt)),
       memory_(std::move(other.memory_)),
       position_(other.position_),
       lookahead_(other.lookahead_) {}
@@ -177,6 +210,10 @@ void RecordFile::read(std::span<std::uint8_t> records) {
     }
     while (!memory_ && got < records.size()) {
         const ssize_t n = ::read(descriptor_, records.data() + got, records.size() - got);
+        if (n < 0 && errno == EAGAIN) {
+            wait_until_ready(POLLIN);
+            continue;
+        }
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -206,9 +243,14 @@ bool RecordFile::eof() {
     }
     std::uint8_t byte = 0;
     ssize_t n = 0;
-    do {
+    for (;;) {
         n = ::read(descriptor_, &byte, 1);
-    } while (n < 0 && errno == EINTR);
+        if (n < 0 && errno == EAGAIN) {
+            wait_until_ready(POLLIN);
+        } else if (n >= 0 || errno != EINTR) {
+            break;
+        }
+    }
     if (n < 0) {
         fail(errno);
     }
@@ -220,14 +262,19 @@ bool RecordFile::eof() {
 }
 
 void RecordFile::write(std::span<const std::uint8_t> records) {
-    if (memory_) {
-        memory_->bytes.append(records.begin(), records.end());
+    if (memory_ || rewrite_) {
+        std::string& bytes = memory_ ? memory_->bytes : *rewrite_;
+        bytes.append(records.begin(), records.end());
         position_ += records.size();
         return;
     }
     std::size_t written = 0;
     while (written < records.size()) {
         const ssize_t n = ::write(descriptor_, records.data() + written, records.size() - written);
+        if (n < 0 && errno == EAGAIN) {
+            wait_until_ready(POLLOUT);
+            continue;
+        }
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -250,6 +297,9 @@ void RecordFile::close() {
     if (descriptor_ < 0) {
         return;
     }
+    if (rewrite_) {
+        rewrite_in_place();
+    }
     // The new records are on the disk before they replace the old ones.
     if (replacement_ && ::fsync(descriptor_) != 0) {
         fail(errno);
@@ -265,6 +315,69 @@ void RecordFile::close() {
     }
 }
 
+void RecordFile::expect_a_writer() {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0 || !S_ISFIFO(status.st_mode)) {
+        return;
+    }
+    std::uint8_t byte = 0;
+    ssize_t n = 0;
+    do {
+        n = ::read(descriptor_, &byte, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) {
+        discard();
+        runtime_error(ACCESS_DENIED, name_, "a named pipe that nobody writes");
+    }
+    if (n == 1) {
+        lookahead_ = byte;
+    }
+}
+
+void RecordFile::wait_until_ready(short events) {
+    pollfd ready{descriptor_, events, 0};
+    while (::poll(&ready, 1, WAIT_SLICE_MS) <= 0) {
+        if (backend_ != nullptr) {
+            backend_->serve_while_blocked();
+        }
+    }
+}
+
+void RecordFile::rewrite_in_place() {
+    const std::string bytes = *std::exchange(rewrite_, std::nullopt);
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) {
+        fail(errno);
+    }
+    const auto old_size = static_cast<std::size_t>(status.st_size);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(descriptor_, bytes.data() + written, bytes.size() - written,
+                                   static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = n < 0 ? errno : 0;
+            // A file that has grown is cut back: it keeps as many whole
+            // records as it had, the new ones over the old.
+            if (written > old_size) {
+                static_cast<void>(::ftruncate(descriptor_, static_cast<off_t>(old_size)));
+            }
+            fail(error);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // Shortened only now: until here the old records beyond the new ones stay.
+    if (old_size > bytes.size() &&
+        ::ftruncate(descriptor_, static_cast<off_t>(bytes.size())) != 0) {
+        fail(errno);
+    }
+    if (::fsync(descriptor_) != 0) {
+        fail(errno);
+    }
+}
+
 Files::Files(Backend& backend, fs::path root) : backend_(backend), root_(std::move(root)) {}
 
 RecordFile Files::open(std::string_view name) {
@@ -273,9 +386,11 @@ RecordFile Files::open(std::string_view name) {
     }
     const int descriptor = open_descriptor(name);
     if (descriptor < 0) {
-        runtime_error_from_errno(-descriptor, name, FILE_NOT_FOUND);
+        opening_failed(-descriptor, root_ / name, name, FILE_NOT_FOUND);
     }
-    return RecordFile(name, descriptor, READ_BEYOND_END);
+    RecordFile file(name, descriptor, READ_BEYOND_END, &backend_);
+    file.expect_a_writer();
+    return file;
 }
 
 std::optional<RecordFile> Files::try_open(std::string_view name) {
@@ -283,10 +398,16 @@ std::optional<RecordFile> Files::try_open(std::string_view name) {
         return kept;
     }
     const int descriptor = open_descriptor(name);
-    if (descriptor < 0) {
+    std::error_code unknown;
+    if (descriptor == -ENOENT && fs::is_directory((root_ / name).parent_path(), unknown)) {
         return std::nullopt;
     }
-    return RecordFile(name, descriptor, READ_BEYOND_END);
+    if (descriptor < 0) {
+        opening_failed(-descriptor, root_ / name, name, ACCESS_DENIED);
+    }
+    RecordFile file(name, descriptor, READ_BEYOND_END, &backend_);
+    file.expect_a_writer();
+    return file;
 }
 
 int Files::open_descriptor(std::string_view name) {
@@ -314,26 +435,67 @@ RecordFile Files::create(std::string_view name) {
     }
     const fs::path target = link_target(root_ / name);
     remove_stale_replacements(target);
-    std::optional<mode_t> mode;
-    check_writable(target, name, mode);
-
     const fs::path written = target.parent_path() / replacement_name(target, ::getpid());
-    if (const int descriptor = create_replacement(written); descriptor >= 0) {
-        RecordFile file(name, descriptor, WRITE_FAILED, RecordFile::Replacement{written, target});
-        // The new file keeps the permissions of the one it replaces.
-        if (mode && ::fchmod(descriptor, *mode) != 0) {
-            file.fail(errno);
+
+    const int old = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (old < 0 && errno != ENOENT) {
+        opening_failed(errno, target, name, ACCESS_DENIED);
+    }
+    if (old < 0) {
+        const int descriptor = create_replacement(written);
+        if (descriptor < 0) {
+            opening_failed(-descriptor, written, name, ACCESS_DENIED);
         }
-        return file;
+        return RecordFile(name, descriptor, WRITE_FAILED, &backend_,
+                          RecordFile::Replacement{written, target});
     }
-    // Nothing can be made beside the file (a directory we may not write):
-    // the old file is rewritten as it stands.
-    const int descriptor =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (descriptor < 0) {
-        runtime_error_from_errno(errno, name, ACCESS_DENIED);
+    RecordFile file(name, old, WRITE_FAILED, &backend_);
+    struct stat status {};
+    if (::fstat(old, &status) != 0) {
+        file.fail(errno);
     }
-    return RecordFile(name, descriptor, WRITE_FAILED);
+    if (!S_ISREG(status.st_mode)) {
+        return file;  // a device or a pipe, written as it stands
+    }
+    if (status.st_nlink == 1) {
+        if (const int descriptor = replacement_like(written, status); descriptor >= 0) {
+            return RecordFile(name, descriptor, WRITE_FAILED, &backend_,
+                              RecordFile::Replacement{written, target});
+        }
+    }
+    file.rewrite_.emplace();
+    return file;
+}
+
+std::string Files::name_in_any_case(std::string_view name,
+                                    std::span<const std::string_view> also_tried) const {
+    const std::optional<std::vector<std::string>> listed = names();
+    if (!listed) {
+        if (exists(name)) {
+            return std::string(name);
+        }
+        for (const std::string_view other : also_tried) {
+            if (exists(other)) {
+                return std::string(other);
+            }
+        }
+        return std::string(name);
+    }
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    std::optional<std::string> first;
+    for (const std::string& listed_name : *listed) {
+        if (listed_name == name) {
+            return listed_name;
+        }
+        if (std::equal(listed_name.begin(), listed_name.end(), name.begin(), name.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) &&
+            (!first || listed_name < *first)) {
+            first = listed_name;
+        }
+    }
+    return first.value_or(std::string(name));
 }
 
 std::optional<std::vector<std::string>> Files::names() const {

@@ -34,7 +34,8 @@ public:
     bool eof();
     // Writes records; a write that fails or is cut short stops with error 101.
     void write(std::span<const std::uint8_t> records);
-    // Closes the file. A file created anew replaces the old one only now.
+    // Closes the file. A file created anew replaces the old one only now,
+    // or, rewritten in place, takes the new records only now.
     void close();
 
 private:
@@ -53,7 +54,7 @@ private:
         std::map<std::string, std::string, std::less<>>* store = nullptr;
     };
 
-    RecordFile(std::string_view name, int descriptor, int failure,
+    RecordFile(std::string_view name, int descriptor, int failure, Backend* backend,
                std::optional<Replacement> replacement = std::nullopt);
     RecordFile(std::string_view name, InMemory memory, int failure);
     // Closes the descriptor, removes a replacement that was not renamed.
@@ -61,11 +62,22 @@ private:
     // Gives the file up and stops with the runtime error for `error` (an
     // errno value; 0 for a failure the system did not explain).
     [[noreturn]] void fail(int error);
+    // A named pipe is read only while someone writes it: one that nobody
+    // writes stops at once, as reading it would only ever find its end.
+    void expect_a_writer();
+    // Waits until the descriptor is ready for `events` (a pipe), the window
+    // served meanwhile.
+    void wait_until_ready(short events);
+    // The old file rewritten in place: the new records over the old ones
+    // in one positioned write, then the file cut to their length.
+    void rewrite_in_place();
 
     std::string name_;
     int descriptor_;
     int failure_;  // the error number of a failure with no closer match
+    Backend* backend_ = nullptr;
     std::optional<Replacement> replacement_;
+    std::optional<std::string> rewrite_;  // the records for an in-place rewrite
     std::unique_ptr<InMemory> memory_;
     std::uint64_t position_ = 0;
     std::optional<std::uint8_t> lookahead_;  // read by eof(), not yet by read()
@@ -83,18 +95,33 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     // Opens an existing file for reading; a file that cannot be opened (a
-    // directory neither) stops with its runtime error: 2 when it is missing.
+    // directory neither) stops with its runtime error: 2 when it is missing,
+    // 3 when a folder on the way is. Opening never blocks: a named pipe that
+    // nobody writes stops with error 5, one being written is read as a file,
+    // and the window is served while its records are awaited.
     RecordFile open(std::string_view name);
-    // The same, or nothing when the file cannot be opened.
+    // The same, or nothing when the file does not exist in a folder that does.
     std::optional<RecordFile> try_open(std::string_view name);
 
-    // Creates the file anew, empty. It is written beside the old one and
-    // renamed over it at the close, so that the file holds the old records
-    // or the new ones and never a part. A link is written through: its
-    // target is replaced. An existing file that may not be written is
-    // refused with error 5 and left as it was; where nothing can be created
-    // beside the file, it is rewritten in place.
+    // Creates the file anew, empty; a link is written through to its
+    // target. A regular file is written beside the old one and renamed over
+    // it at the close, with the old one's owner, group and mode, so that it
+    // holds the old records or the new ones and never a part. Where the new
+    // file cannot be made or cannot take the old one's owner, group or mode,
+    // or where the old one has further hard links, the old file is rewritten
+    // in place at the close: it then holds the old records, the new ones, or
+    // the new ones followed by the old ones beyond them, never fewer. An
+    // existing file that may not be written is refused with error 5 and left
+    // as it was. Anything else (a device, a named pipe) is written as it
+    // stands, never replaced; a pipe that nobody reads stops with error 5.
     RecordFile create(std::string_view name);
+
+    // The name of the file `name` in any letter case: the exact name if it
+    // is there, else the first match in sorted order, else `name` itself.
+    // Where the directory cannot be listed, `name` and then `also_tried`
+    // are tried as they are.
+    std::string name_in_any_case(std::string_view name,
+                                 std::span<const std::string_view> also_tried = {}) const;
 
     // The names in the directory; nothing when it cannot be listed.
     std::optional<std::vector<std::string>> names() const;

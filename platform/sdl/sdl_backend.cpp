@@ -170,6 +170,14 @@ public:
         }
     }
 
+    // Keys typed meanwhile go into the buffer; the machine's time stands.
+    void serve_while_blocked() override {
+        collect_events();
+        take_in();
+        show_screen_now();
+        service();
+    }
+
     void pump() override {
         ClockedBackend::pump();
         service();

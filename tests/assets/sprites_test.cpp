@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "game/spiel.hpp"
 #include "platform/machine/ega.hpp"
@@ -174,8 +177,7 @@ TEST(SPRITES_EINLESEN, LoadsAllSixteenWithThePaletteOfTheLast) {
 
 TEST(SPRITES_EINLESEN, StopsAtTheFirstFileItCannotReadKeepingTheEarlierOnes) {
     TestMachine t({.sprites = true});
-    // The names keep their letter case: "banane.pic" is not "Banane.pic".
-    fs::rename(t.file("Banane.pic"), t.file("banane.pic"));
+    fs::remove(t.file("Banane.pic"));
     const ProgramEnd end = test::program_end_of([&t] { SPRITES_EINLESEN(t.spiel); });
     EXPECT_EQ(end.exit_code, 2);
     EXPECT_EQ(end.diagnostic, "Runtime error 2: Banane.pic: No such file or directory");
@@ -183,6 +185,37 @@ TEST(SPRITES_EINLESEN, StopsAtTheFirstFileItCannotReadKeepingTheEarlierOnes) {
     EXPECT_FALSE(z.BILD[3].empty());
     EXPECT_TRUE(z.BILD[4].empty());
     EXPECT_TRUE(z.BILD[5].empty());
+}
+
+TEST(SPRITES_EINLESEN, FindsTheFilesWhateverTheCaseOfTheirNames) {
+    TestMachine t({.sprites = true});
+    const Bytes mops = lesen(t, "mops.pic");
+    // As from an old disk: every name in capitals, one in another case.
+    std::vector<std::string> namen;
+    for (const auto& eintrag : fs::directory_iterator(t.dir())) {
+        namen.push_back(eintrag.path().filename().string());
+    }
+    for (const std::string& name : namen) {
+        std::string gross = name;
+        for (char& c : gross) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        fs::rename(t.file(name), t.file(gross));
+    }
+    fs::rename(t.file("KELU-4.PIC"), t.file("Kelu-4.Pic"));
+    SPRITES_EINLESEN(t.spiel);
+    EXPECT_EQ(t.spiel.z.BILD[1], mops);
+    EXPECT_FALSE(t.spiel.z.BILD[16].empty());
+
+    // Two spellings of one name: the first in sorted order is read.
+    write_file(t.file("mops.PIC"), "kaputt");
+    EXPECT_EQ(lesen(t, "mops.pic"), mops) << "MOPS.PIC comes before mops.PIC";
+}
+
+TEST(SPRITES_EINLESEN, AMissingFolderOnTheWayIsError3) {
+    TestMachine t;
+    fs::remove_all(t.dir());
+    const ProgramEnd end = test::program_end_of([&t] { SPRITES_EINLESEN(t.spiel); });
+    EXPECT_EQ(end.exit_code, 3);
+    EXPECT_EQ(end.diagnostic, "Runtime error 3: mops.pic: no folder " + t.dir().string());
 }
 
 // The number of pixels of other colour than 0 outside the rectangle

@@ -1,11 +1,15 @@
 #include "platform/machine/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
@@ -46,21 +50,58 @@ TEST(Files, AFileThatCannotBeOpenedStopsWithItsError) {
     fs::create_directory(t.file("ordner"));
     write_file(t.file("datei"), "x");
     const struct {
-        const char* name;
+        std::string name;
         int number;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"fehlt.dat", 2, "No such file or directory"},
         {"ordner", 5, "Is a directory"},
         {"datei/drin", 3, "Not a directory"},
+        {"fehlt/drin", 3, "no folder " + t.file("fehlt").string()},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(t.m.files.try_open(c.name)) << c.name;
-        const ProgramEnd end = program_end_of([&] { t.m.files.open(c.name); });
-        EXPECT_EQ(end.exit_code, c.number) << c.name;
-        EXPECT_EQ(end.diagnostic,
-                  "Runtime error " + std::to_string(c.number) + ": " + c.name + ": " + c.reason);
+        SCOPED_TRACE(c.name);
+        const std::string error =
+            "Runtime error " + std::to_string(c.number) + ": " + c.name + ": " + c.reason;
+        EXPECT_EQ(program_end_of([&] { t.m.files.open(c.name); }).diagnostic, error);
+        if (c.number == 2) {
+            EXPECT_FALSE(t.m.files.try_open(c.name)) << "only a missing file is no error";
+        } else {
+            EXPECT_EQ(program_end_of([&] { t.m.files.try_open(c.name); }).diagnostic, error);
+        }
     }
+}
+
+TEST(Files, ANamedPipeIsReadOnlyWhileSomeoneWritesItAndTheWindowIsServedMeanwhile) {
+    TestMachine t;
+    ASSERT_EQ(::mkfifo(t.file("rohr").c_str(), 0600), 0);
+    const ProgramEnd nobody = program_end_of([&] { t.m.files.open("rohr"); });
+    EXPECT_EQ(nobody.diagnostic, "Runtime error 5: rohr: a named pipe that nobody writes");
+
+    // A writer there, with nothing written yet: the records come while the
+    // window is served, then the writer goes and the file ends.
+    int writer = ::open(t.file("rohr").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    int served = 0;
+    t.fake().on_serve_while_blocked = [&] {
+        if (++served == 3) {
+            EXPECT_EQ(::write(writer, "abc", 3), 3);
+            ::close(std::exchange(writer, -1));
+        }
+    };
+    RecordFile datei = t.m.files.open("rohr");
+    std::array<std::uint8_t, 3> satz{};
+    datei.read(satz);
+    EXPECT_EQ(std::string(satz.begin(), satz.end()), "abc");
+    EXPECT_TRUE(datei.eof());
+    EXPECT_EQ(served, 3);
+
+    // A window closed while the game waits ends the wait.
+    writer = ::open(t.file("rohr").c_str(), O_RDWR | O_CLOEXEC);
+    t.fake().on_serve_while_blocked = [] { throw WindowClosed{}; };
+    RecordFile wartet = t.m.files.open("rohr");
+    EXPECT_THROW(wartet.read(satz), WindowClosed);
+    ::close(writer);
 }
 
 TEST(Files, ACreatedFileReplacesTheOldOneOnlyWhenItIsClosed) {

@@ -1,12 +1,20 @@
 #include "scores/highscore_datei.hpp"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "platform/machine/program_end.hpp"
@@ -232,18 +240,43 @@ bool speichern_mit_grenze(Testspiel& t, rlim_t grenze, int erwartet) {
     });
 }
 
-TEST(HIGHSCORE_ABSPEICHERN, ASaveThatFailsHalfWayLeavesTheOldFileIntact) {
-    for (const char* name : {"KELUMA.dat", "kelUMA.dat"}) {
-        Testspiel t;
-        const std::string alt = saetze(standardliste());
-        write_file(t.file(name), alt);
-        EXPECT_TRUE(speichern_mit_grenze(t, 100, 101)) << "the disk is full after 100 bytes";
-        EXPECT_EQ(read_file(t.file(name)), alt);
-        EXPECT_EQ(dateien(t.dir()), std::vector<std::string>{name}) << "the new file is removed";
+// The list after 55 points were entered into the empty one.
+std::vector<Eintrag> nach_leerer_liste() {
+    return mit(std::vector<Eintrag>(10, {"unbekannt ", 0}), 1, 55);
+}
 
-        EXPECT_TRUE(speichern_mit_grenze(t, 150, 0));
-        EXPECT_EQ(aus_datei(read_file(t.file(name))), mit(standardliste(), 6, 55));
-        EXPECT_EQ(dateien(t.dir()), std::vector<std::string>{name});
+TEST(HIGHSCORE_ABSPEICHERN, ASaveThatFailsHalfWayLeavesTheOldList) {
+    struct Fall {
+        const char* was;
+        const char* name;
+        std::string alt;
+        fs::perms verzeichnis;  // 0555: the list is rewritten in place
+        std::vector<Eintrag> neu;
+    };
+    const Fall faelle[] = {
+        {"beside the old file", "KELUMA.dat", saetze(standardliste()), fs::perms(0755),
+         mit(standardliste(), 6, 55)},
+        {"beside it, under another letter case", "kelUMA.dat", saetze(standardliste()),
+         fs::perms(0755), mit(standardliste(), 6, 55)},
+        {"in place, where the list grows from nothing", "KELUMA.dat", "", fs::perms(0555),
+         nach_leerer_liste()},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        EXPECT_TRUE(passes_as_ordinary_user([&f] {
+            Testspiel t;
+            write_file(t.file(f.name), f.alt);
+            fs::permissions(t.dir(), f.verzeichnis);
+            EXPECT_TRUE(speichern_mit_grenze(t, 100, 101)) << "the disk is full after 100 bytes";
+            EXPECT_EQ(read_file(t.file(f.name)), f.alt);
+            EXPECT_EQ(dateien(t.dir()), std::vector<std::string>{f.name})
+                << "the new file is removed";
+
+            EXPECT_TRUE(speichern_mit_grenze(t, 150, 0));
+            EXPECT_EQ(aus_datei(read_file(t.file(f.name))), f.neu);
+            EXPECT_EQ(dateien(t.dir()), std::vector<std::string>{f.name});
+            fs::permissions(t.dir(), fs::perms(0755));
+        }));
     }
 }
 
@@ -303,6 +336,62 @@ TEST(HIGHSCORE_ABSPEICHERN, ReplacesTheFileAtOnceAndLosesNothingARewriteWouldKee
          "Runtime error 5: KELUMA.dat: Is a directory\n",
          [](const fs::path& v) {
              EXPECT_TRUE(fs::is_empty(v / "KELUMA.dat"));
+             nur(v, {"KELUMA.dat"});
+         }},
+        {"a hard-linked file is rewritten in place: the link still shares it",
+         [&](const fs::path& v) {
+             write_file(v / "KELUMA.dat", alt);
+             fs::create_hard_link(v / "KELUMA.dat", v / "kopie.dat");
+         },
+         0, "",
+         [&](const fs::path& v) {
+             EXPECT_EQ(read_file(v / "KELUMA.dat"), neu);
+             EXPECT_TRUE(fs::equivalent(v / "KELUMA.dat", v / "kopie.dat"));
+             nur(v, {"KELUMA.dat", "kopie.dat"});
+         }},
+        {"a list of the player's own that may not be read stops the game and stays",
+         [&](const fs::path& v) {
+             write_file(v / "KELUMA.dat", alt);
+             fs::permissions(v / "KELUMA.dat", fs::perms(0200));
+         },
+         5, "Runtime error 5: KELUMA.dat: Permission denied\n",
+         [&](const fs::path& v) {
+             EXPECT_EQ(fs::status(v / "KELUMA.dat").permissions(), fs::perms(0200));
+             fs::permissions(v / "KELUMA.dat", fs::perms(0600));
+             EXPECT_EQ(read_file(v / "KELUMA.dat"), alt);
+             nur(v, {"KELUMA.dat"});
+         }},
+        {"a named pipe that nobody writes stops the game at once and stays a pipe",
+         [](const fs::path& v) { ASSERT_EQ(::mkfifo((v / "KELUMA.dat").c_str(), 0600), 0); }, 5,
+         "Runtime error 5: KELUMA.dat: a named pipe that nobody writes\n",
+         [](const fs::path& v) {
+             EXPECT_TRUE(fs::is_fifo(v / "KELUMA.dat"));
+             nur(v, {"KELUMA.dat"});
+         }},
+        {"a link to such a pipe stops the same way, link and pipe kept",
+         [](const fs::path& v) {
+             ASSERT_EQ(::mkfifo((v / "rohr").c_str(), 0600), 0);
+             fs::create_symlink("rohr", v / "KELUMA.dat");
+         },
+         5, "Runtime error 5: KELUMA.dat: a named pipe that nobody writes\n",
+         [](const fs::path& v) {
+             EXPECT_TRUE(fs::is_symlink(v / "KELUMA.dat"));
+             EXPECT_TRUE(fs::is_fifo(v / "rohr"));
+         }},
+        {"a socket stops the game and stays a socket",
+         [](const fs::path& v) {
+             sockaddr_un adresse{};
+             adresse.sun_family = AF_UNIX;
+             const std::string pfad = (v / "KELUMA.dat").string();
+             ASSERT_LT(pfad.size(), sizeof adresse.sun_path);
+             std::memcpy(adresse.sun_path, pfad.c_str(), pfad.size() + 1);
+             const int steckdose = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_EQ(::bind(steckdose, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+             ::close(steckdose);
+         },
+         5, "Runtime error 5: KELUMA.dat: a socket, no file\n",
+         [](const fs::path& v) {
+             EXPECT_TRUE(fs::is_socket(v / "KELUMA.dat"));
              nur(v, {"KELUMA.dat"});
          }},
     };
@@ -404,6 +493,212 @@ TEST(HIGHSCORE, TheFileOfASaveThatWasKilledGoesAtTheNextLoadOrSave) {
     HIGHSCORE_ABSPEICHERN(t.spiel);
     EXPECT_EQ(dateien(t.dir()), std::vector<std::string>{"KELUMA.dat"}) << "removed by the save";
     EXPECT_EQ(read_file(t.file("KELUMA.dat")), saetze(standardliste()));
+}
+
+// Runs `speichern` in a child process that is killed as it enters its
+// `aufruf`th system call. False when it ran to its end before that call.
+bool getoetet_beim_aufruf(int aufruf, const std::function<void()>& speichern) {
+    std::fflush(nullptr);
+    const pid_t kind = fork();
+    if (kind == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::raise(SIGSTOP);
+        speichern();
+        std::fflush(nullptr);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(kind, &status, 0);
+    ::ptrace(PTRACE_SETOPTIONS, kind, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int signal_weiter = 0;
+    int eintritte = 0;
+    bool beim_eintritt = true;  // system call stops come in pairs: entry, exit
+    for (;;) {
+        ::ptrace(PTRACE_SYSCALL, kind, nullptr, signal_weiter);
+        signal_weiter = 0;
+        waitpid(kind, &status, 0);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+            return false;
+        }
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal_weiter = WSTOPSIG(status);
+            continue;
+        }
+        if (beim_eintritt && ++eintritte == aufruf) {
+            ::kill(kind, SIGKILL);
+            waitpid(kind, &status, 0);
+            return true;
+        }
+        beim_eintritt = !beim_eintritt;
+    }
+}
+
+TEST(HIGHSCORE, ASaveKilledAtAnyMomentLeavesTheOldListOrTheNewOne) {
+    const std::string standard = saetze(standardliste());
+    const std::string neu = saetze(mit(standardliste(), 6, 55));
+    const std::string zwoelf = standard + satz("elf", 5) + satz("zwoelf", 1);
+    struct Fall {
+        const char* was;
+        std::string alt;
+        fs::perms verzeichnis;  // 0555: the list is rewritten in place
+        bool verknuepft;        // a hard link "kopie.dat" shares the file
+        std::string neu;
+        std::set<std::string> zustaende;  // all that a kill may leave, each met
+    };
+    const Fall faelle[] = {
+        {"beside the old file, renamed over it",
+         standard,
+         fs::perms(0755),
+         false,
+         neu,
+         {standard, neu}},
+        {"in place, in a directory that may not be written",
+         standard,
+         fs::perms(0555),
+         false,
+         neu,
+         {standard, neu}},
+        {"in place, over a list of twelve records: the new ten before the old two",
+         zwoelf,
+         fs::perms(0555),
+         false,
+         neu,
+         {zwoelf, neu + zwoelf.substr(150), neu}},
+        {"in place, an empty list growing",
+         "",
+         fs::perms(0555),
+         false,
+         saetze(nach_leerer_liste()),
+         {"", saetze(nach_leerer_liste())}},
+        {"in place, a hard-linked file", standard, fs::perms(0755), true, neu, {standard, neu}},
+    };
+    // Kills the save at each of its system calls in turn, as the user nobody.
+    const auto bei_jedem_aufruf_getoetet = [](const Fall& f) {
+        Testspiel t;
+        std::vector<std::string> namen{"KELUMA.dat"};
+        write_file(t.file("KELUMA.dat"), f.alt);
+        if (f.verknuepft) {
+            fs::create_hard_link(t.file("KELUMA.dat"), t.file("kopie.dat"));
+            namen.emplace_back("kopie.dat");
+        }
+        fs::permissions(t.dir(), f.verzeichnis);
+        std::set<std::string> getroffen;
+        for (int aufruf = 1;; ++aufruf) {
+            const bool getoetet = getoetet_beim_aufruf(aufruf, [&t] { HIGHSCORE(t.spiel, 55); });
+            const std::string datei = read_file(t.file("KELUMA.dat"));
+            SCOPED_TRACE("killed at system call " + std::to_string(aufruf));
+            EXPECT_TRUE(f.zustaende.contains(datei)) << datei.size() << " bytes";
+            getroffen.insert(datei);
+            // The next start loads one of the two lists whole.
+            Spiel naechster{t.m};
+            programmstart(naechster);
+            HIGHSCORE_LADEN(naechster);
+            const std::vector<Eintrag> geladen = plaetze(naechster.z);
+            EXPECT_TRUE(geladen == aus_datei(f.alt.substr(0, 150)) || geladen == aus_datei(f.neu) ||
+                        (f.alt.empty() && geladen == std::vector<Eintrag>(10, {"unbekannt ", 0})));
+            EXPECT_EQ(dateien(t.dir()), namen) << "what the kill left is gone";
+            if (f.verknuepft) {
+                EXPECT_EQ(read_file(t.file("kopie.dat")), datei);
+            }
+            if (!getoetet || testing::Test::HasFailure()) {
+                break;
+            }
+            write_file(t.file("KELUMA.dat"), f.alt);
+        }
+        EXPECT_EQ(getroffen, f.zustaende);
+        fs::permissions(t.dir(), fs::perms(0755));
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        EXPECT_TRUE(passes_as_ordinary_user([&] { bei_jedem_aufruf_getoetet(f); }));
+    }
+}
+
+TEST(HIGHSCORE_ABSPEICHERN, KeepsOwnerGroupAndModeOrRewritesInPlace) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give files to another user";
+    }
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const std::string alt = saetze(standardliste());
+    const std::string neu = saetze(mit(standardliste(), 6, 55));
+    struct Fall {
+        const char* was;
+        uid_t besitzer;
+        gid_t gruppe;
+        bool als_root;  // else as nobody
+        bool ersetzt;   // a new file, else the old one rewritten in place
+    };
+    const Fall faelle[] = {
+        {"root saves nobody's list: nobody's it stays", nobody->pw_uid, nobody->pw_gid, true, true},
+        {"nobody saves root's shared list: rewritten in place, root's it stays", 0, 0, false,
+         false},
+        {"nobody saves a list of its own in root's group: in place, the group stays",
+         nobody->pw_uid, 0, false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Testspiel t;
+        ASSERT_EQ(::chown(t.dir().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        write_file(t.file("KELUMA.dat"), alt);
+        ASSERT_EQ(::chown(t.file("KELUMA.dat").c_str(), f.besitzer, f.gruppe), 0);
+        fs::permissions(t.file("KELUMA.dat"), fs::perms(0646));
+        struct stat vorher {};
+        ::stat(t.file("KELUMA.dat").c_str(), &vorher);
+
+        const auto in_ordnung_speichern = [&t] {
+            std::ostringstream meldungen;
+            EXPECT_EQ(speichern(t, meldungen), 0) << meldungen.str();
+        };
+        if (f.als_root) {
+            in_ordnung_speichern();
+        } else {
+            EXPECT_TRUE(passes_as_ordinary_user(in_ordnung_speichern));
+        }
+        struct stat nachher {};
+        ::stat(t.file("KELUMA.dat").c_str(), &nachher);
+        EXPECT_EQ(read_file(t.file("KELUMA.dat")), neu);
+        EXPECT_EQ(nachher.st_uid, f.besitzer);
+        EXPECT_EQ(nachher.st_gid, f.gruppe);
+        EXPECT_EQ(nachher.st_mode & 07777, 0646u);
+        EXPECT_EQ(nachher.st_ino != vorher.st_ino, f.ersetzt);
+        EXPECT_EQ(dateien(t.dir()), std::vector<std::string>{"KELUMA.dat"});
+    }
+    // A list that root saved stays usable by its owner.
+    Testspiel t;
+    ASSERT_EQ(::chown(t.dir().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    write_file(t.file("KELUMA.dat"), alt);
+    ASSERT_EQ(::chown(t.file("KELUMA.dat").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    fs::permissions(t.file("KELUMA.dat"), fs::perms(0600));
+    std::ostringstream meldungen;
+    EXPECT_EQ(speichern(t, meldungen), 0) << meldungen.str();
+    EXPECT_TRUE(passes_as_ordinary_user([&t] {
+        std::ostringstream meldungen;
+        EXPECT_EQ(exit_code_of(
+                      [&t] {
+                          HIGHSCORE(t.spiel, 70);
+                          return 0;
+                      },
+                      meldungen),
+                  0)
+            << meldungen.str();
+    }));
+}
+
+TEST(HIGHSCORE, ADeviceIsWrittenAsItStandsAndNeverReplaced) {
+    Testspiel t;
+    if (::mknod(t.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "cannot make a device node here";
+    }
+    fs::create_symlink("null", t.file("KELUMA.dat"));
+    std::ostringstream meldungen;
+    EXPECT_EQ(speichern(t, meldungen), 0) << meldungen.str();
+    EXPECT_EQ(plaetze(t.spiel.z), mit(std::vector<Eintrag>(10, {"unbekannt ", 0}), 1, 55))
+        << "the device reads as an empty list";
+    EXPECT_TRUE(fs::is_character_file(t.file("null")));
+    EXPECT_TRUE(fs::is_symlink(t.file("KELUMA.dat")));
+    EXPECT_EQ(dateien(t.dir()), (std::vector<std::string>{"KELUMA.dat", "null"}));
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ public:
             on_show_screen_now();
         }
     }
+    void serve_while_blocked() override {
+        if (on_serve_while_blocked) {
+            on_serve_while_blocked();
+        }
+    }
     Micros now() const override { return clock; }
     Micros start_time_of_day() const override { return time_of_day_at_start; }
     void pump() override {
@@ -95,6 +100,8 @@ public:
     bool screen_shown = false;  // between the graphics mode's start and its end
     // Called where the game is about to block on a file.
     std::function<void()> on_show_screen_now;
+    // Called while the game waits on a named pipe.
+    std::function<void()> on_serve_while_blocked;
     int idles = 0;
     int input_waits = 0;
     int close_window_at = 0;          // 0: never
