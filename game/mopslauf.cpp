@@ -97,9 +97,9 @@ void MOPSLAUF(Spiel& spiel) {
         if (r->schlussbild) {
             bild_zeigen(spiel, *r, 1);
         }
-        // Each frame was drawn before its move, so the last one stands short
-        // of the cell: the pug is drawn once more where it has arrived.
-        spiel.m.graphics.PUTIMAGE(z.X1, z.Y1, z.BILD[bild::MOPS], NORMALPUT);
+        // Each frame was drawn before its move: the last one stays short of
+        // the cell (2 pixels up or down, 1 across) until the pug is drawn
+        // again. Its black margin leaves nothing behind.
     }
     SPIELGRENZE(z, z.XF, z.YF);
 }

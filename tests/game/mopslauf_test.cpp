@@ -93,7 +93,10 @@ TEST(MOPSLAUF, MovesOneCellUnlessEdgeLawnOrDevilBlocks) {
         EXPECT_EQ(ist_bewegungstaste(f.taste), f.taste != 'm' && f.taste != 0);
         const bool gezogen = f.ziel_x != f.x || f.ziel_y != f.y;
         if (gezogen) {
-            EXPECT_TRUE(zug.t.zeigt(bild::MOPS, zug.t.z.X1, zug.t.z.Y1)) << "on its new cell";
+            // The last frame stands 1 pixel across, 2 up or down short of the cell.
+            const int kurz_x = zug.t.z.X1 - (f.ziel_x - f.x),
+                      kurz_y = zug.t.z.Y1 - 2 * (f.ziel_y - f.y);
+            EXPECT_TRUE(zug.t.zeigt(bild::MOPS, kurz_x, kurz_y)) << "short of its new cell";
             const int x = zelle_x(f.x), y = zelle_y(f.y);
             EXPECT_TRUE(zug.t.einfarbig(x, y, x + 34, y + 39, 0)) << "its old cell left empty";
         } else {
@@ -123,6 +126,10 @@ TEST(MOPSLAUF, AnimatesIn2PixelFramesTheLastShortOfTheCell) {
         }
         EXPECT_EQ(zug.bilder, erwartet);
         EXPECT_EQ(zug.dauer, r.bilder * MOPS_BILDZEIT * MICROS_PER_MS);
+        // After the step the screen still shows the last frame, not the
+        // pug on its cell.
+        EXPECT_TRUE(zug.t.zeigt(bild::MOPS, erwartet.back().first, erwartet.back().second));
+        EXPECT_FALSE(zug.t.zeigt(bild::MOPS, zug.t.z.X1, zug.t.z.Y1));
     }
 }
 

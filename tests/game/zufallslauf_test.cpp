@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "game/bilder.hpp"
 #include "game/levelsteuerung.hpp"
@@ -32,8 +35,15 @@ std::string verletzt(const Spieltisch& t) {
     if (z.X1 != zelle_x(z.XF) || z.Y1 != zelle_y(z.YF)) {
         return "the pug's pixels off its cell";
     }
-    if (!t.zeigt(bild::MOPS, z.X1, z.Y1)) {
-        return "the screen does not show the pug at X1, Y1";
+    // On its cell, or as the last frame of a step left it: 1 pixel across,
+    // 2 up or down short of the cell.
+    const int x1 = z.X1, y1 = z.Y1;
+    const std::pair<int, int> stellen[] = {
+        {x1, y1}, {x1 - 1, y1}, {x1 + 1, y1}, {x1, y1 - 2}, {x1, y1 + 2}};
+    if (std::none_of(std::begin(stellen), std::end(stellen), [&t](const auto& stelle) {
+            return t.zeigt(bild::MOPS, stelle.first, stelle.second);
+        })) {
+        return "the screen does not show the pug at X1, Y1 or its last frame short of them";
     }
     int krebse = 0, mops = 0;
     for (std::size_t x = 1; x <= SPALTEN; ++x) {
