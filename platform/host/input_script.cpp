@@ -264,8 +264,14 @@ void parse_line(std::string_view line, bool& first, InputScript& script) {
         }
     } else if (command == "shot") {
         events.push_back({now, shot_named(words_of(rest))});
+    } else if (command == "close") {
+        if (!rest.empty()) {
+            throw BadLine{"close takes nothing"};
+        }
+        events.push_back({now, WindowClose{}});
     } else {
-        throw BadLine{"unknown command " + quoted(command) + " (start, wait, key, type, shot)"};
+        throw BadLine{"unknown command " + quoted(command) +
+                      " (start, wait, key, type, shot, close)"};
     }
 }
 

@@ -17,10 +17,15 @@ struct Shot {
     bool operator==(const Shot&) const = default;
 };
 
+// The window closed, as by its close button: the game ends as it does then.
+struct WindowClose {
+    bool operator==(const WindowClose&) const = default;
+};
+
 // One thing the script does at a moment of virtual time.
 struct ScriptEvent {
     Micros due = 0;
-    std::variant<Keystroke, Shot> action;
+    std::variant<Keystroke, Shot, WindowClose> action;
     bool operator==(const ScriptEvent&) const = default;
 };
 
@@ -37,6 +42,7 @@ struct InputScript {
 //                        Space, one character, or CODE:SCAN (any keystroke)
 //   type TEXT            type each character of TEXT
 //   shot NAME            write the screen to NAME.png
+//   close                close the window
 //   # comment            (and blank lines) ignored
 // A bad line stops the program with exit code 64 and "NAME:LINE: PROBLEM".
 InputScript parse_input_script(std::string_view text, std::string_view script_name);

@@ -20,6 +20,8 @@ void ScriptRecording::key(Micros at, Keystroke key) { line(at, "key " + script_k
 
 void ScriptRecording::shot(Micros at, const std::string& name) { line(at, "shot " + name); }
 
+void ScriptRecording::close(Micros at) { line(at, "close"); }
+
 void ScriptRecording::line(Micros at, const std::string& text) {
     if (at > written_until_) {
         write("wait " + script_milliseconds(at - written_until_) + "\n");

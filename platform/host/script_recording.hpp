@@ -10,9 +10,9 @@
 
 namespace keluma {
 
-// Writes what was typed, and the shots taken, as an input script that
-// replays them: "start" with the time of day at the start, then "wait",
-// "key" and "shot" lines at their moments. Flushed line by line, so that a
+// Writes what was typed, the shots taken and the window's close as an input
+// script that replays them: "start" with the time of day at the start, then
+// "wait", "key", "shot" and "close" lines at their moments. Flushed line by line, so that a
 // run that ends anyhow leaves its recording.
 class ScriptRecording {
 public:
@@ -21,6 +21,7 @@ public:
 
     void key(Micros at, Keystroke key);
     void shot(Micros at, const std::string& name);
+    void close(Micros at);
 
 private:
     struct Closer {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/machine/program_end.hpp"
+
 namespace keluma {
 
 VirtualClock::VirtualClock(ClockDriver& driver, InputScript script, Micros start_time_of_day)
@@ -14,7 +16,10 @@ VirtualClock::VirtualClock(ClockDriver& driver, InputScript script, Micros start
       script_(std::move(script)),
       start_time_of_day_(script_.start_time_of_day.value_or(start_time_of_day)) {}
 
-void VirtualClock::pump() { run_due(); }
+void VirtualClock::pump() {
+    run_due();
+    report_close();
+}
 
 void VirtualClock::wait_until(Micros t) { advance(t, false, false); }
 
@@ -41,10 +46,25 @@ void VirtualClock::shoot(const std::string& name) {
     driver_.shoot(name);
 }
 
+void VirtualClock::window_closed() {
+    if (recording_) {
+        recording_->close(now_);
+    }
+    close_pending_ = true;
+}
+
+void VirtualClock::report_close() {
+    if (close_pending_) {
+        close_pending_ = false;
+        throw WindowClosed{};
+    }
+}
+
 void VirtualClock::advance(Micros t, bool until_key, bool poll) {
     const Micros start = now_;
     const auto done = [&] { return until_key ? keyboard_->buffered() > 0 : now_ >= t; };
     run_due();
+    report_close();
     while (!done()) {
         const Micros target = std::min(t, next_due());
         if (target > now_) {
@@ -57,6 +77,7 @@ void VirtualClock::advance(Micros t, bool until_key, bool poll) {
             }
         }
         run_due();
+        report_close();
     }
 }
 
@@ -75,8 +96,10 @@ void VirtualClock::run_due() {
             const ScriptEvent& event = script_.events[next_event_++];
             if (const Keystroke* key = std::get_if<Keystroke>(&event.action)) {
                 type(*key);
+            } else if (const Shot* shot = std::get_if<Shot>(&event.action)) {
+                shoot(shot->name);
             } else {
-                shoot(std::get<Shot>(event.action).name);
+                window_closed();
             }
         } else if (const int repeats = typematic_.repeats_due(now_); repeats > 0) {
             for (int repeat = 0; repeat < repeats; ++repeat) {

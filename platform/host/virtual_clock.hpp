@@ -65,7 +65,8 @@ public:
 
     // The keyboard that the keys are typed into.
     void attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
-    // Every key typed and every shot taken from now on is written down.
+    // Every key typed, every shot taken and the window's close from now on
+    // are written down.
     void record(std::unique_ptr<ScriptRecording> recording) { recording_ = std::move(recording); }
 
     Micros now() const { return now_; }
@@ -88,6 +89,10 @@ public:
     void press(Keystroke key);
     void release() { typematic_.release(); }
     void shoot(const std::string& name);
+    // Within take_in(): the window is closed now. The game is told by a
+    // WindowClosed from the clock before any more time passes, the same in
+    // a replay of the recording.
+    void window_closed();
 
 private:
     // Moves time on to `t`, running what falls due on the way; with
@@ -97,6 +102,8 @@ private:
     Micros next_due() const;
     // Runs the script events and key repeats due by now.
     void run_due();
+    // Throws WindowClosed once for a close taken in.
+    void report_close();
 
     ClockDriver& driver_;
     const InputScript script_;
@@ -106,6 +113,7 @@ private:
     Typematic typematic_;
     std::size_t next_event_ = 0;
     Micros now_ = 0;
+    bool close_pending_ = false;
 };
 
 // The system's local time of day now, down to the hundredth, as the PC's

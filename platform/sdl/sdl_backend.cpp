@@ -175,7 +175,7 @@ public:
         collect_events();
         take_in();
         show_screen_now();
-        service();
+        clock_.pump();
     }
 
     void pump() override {
@@ -232,18 +232,14 @@ private:
         }
     }
 
-    // Shows a changed screen when a frame is due, brings the title up to
-    // date and reports a close.
+    // Shows a changed screen when a frame is due and brings the title up to
+    // date.
     void service() {
         if (machine_ == nullptr) {
             return;
         }
         present_if_due();
         end_message_when_due();
-        if (close_requested_ && !close_reported_) {
-            close_reported_ = true;
-            throw WindowClosed{};
-        }
     }
 
     void collect_events() {
@@ -415,8 +411,11 @@ private:
         }
     }
 
-    // The window goes at once; the game is told at its next wait and ends.
+    // The window goes at once; the game is told by the clock and ends.
     void request_close() {
+        if (!close_requested_) {
+            clock_.window_closed();
+        }
         close_requested_ = true;
         hide_window();
     }
@@ -514,7 +513,6 @@ private:
     Micros message_until_ = 0;
     bool redraw_ = false;
     bool close_requested_ = false;
-    bool close_reported_ = false;
 };
 
 }  // namespace

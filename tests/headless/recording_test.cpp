@@ -106,6 +106,20 @@ TEST(Recording, AGameRecordedAndReplayedEndsTheSameInEveryCapture) {
         << played.recording;
 }
 
+TEST(Recording, AGameEndedByTheWindowsCloseReplaysToTheSameEnd) {
+    // The game above, its window closed once the flower is taken.
+    std::string closed = GAME.substr(0, GAME.find("shot played"));
+    closed += "close\n";
+    const RunResult played = run_recorded(closed);
+    ASSERT_EQ(played.exit_code, 0) << played.terminal;
+    EXPECT_TRUE(played.recording.ends_with("\nclose\n")) << played.recording;
+    EXPECT_NE(played.highscores, "") << "the score is entered";
+
+    const RunResult replayed = run_recorded(played.recording);
+    EXPECT_TRUE(replayed == played);
+    EXPECT_EQ(replayed.recording, played.recording);
+}
+
 TEST(Recording, TheRecordingReadsAsTheScriptOfWhatWasTyped) {
     test::TestMachine t({.headless = true,
                          .script = "wait 3\nkey Up a\nwait 0.25\ntype ä\nshot s\nwait 7\n"

@@ -27,18 +27,27 @@ TEST(InputScript, ReadsEveryCommandAtTheScriptsOwnTime) {
         "\t# indented comment\n"
         "wait 250\n"
         "key Space Esc Down Left Right Backspace \xC3\x9F\n"
-        "wait 10",
+        "wait 10\n"
+        "close",
         "script");
     const std::vector<ScriptEvent> expected = {
-        key_at(1500, keys::UP),    character_at(1500, 'a'),
-        key_at(1500, keys::ENTER), character_at(1500, 'H'),
-        character_at(1500, 0x84),                             // ä
-        character_at(1500, ' '),   character_at(1500, 0x94),  // ö
-        character_at(1500, ' '),   {1500 * MICROS_PER_MS, Shot{"title-1.png"}},
-        character_at(1750, ' '),   key_at(1750, keys::ESCAPE),
-        key_at(1750, keys::DOWN),  key_at(1750, keys::LEFT),
-        key_at(1750, keys::RIGHT), key_at(1750, keys::BACKSPACE),
+        key_at(1500, keys::UP),
+        character_at(1500, 'a'),
+        key_at(1500, keys::ENTER),
+        character_at(1500, 'H'),
+        character_at(1500, 0x84),  // ä
+        character_at(1500, ' '),
+        character_at(1500, 0x94),  // ö
+        character_at(1500, ' '),
+        {1500 * MICROS_PER_MS, Shot{"title-1.png"}},
+        character_at(1750, ' '),
+        key_at(1750, keys::ESCAPE),
+        key_at(1750, keys::DOWN),
+        key_at(1750, keys::LEFT),
+        key_at(1750, keys::RIGHT),
+        key_at(1750, keys::BACKSPACE),
         character_at(1750, 0xE1),  // ß
+        {1760 * MICROS_PER_MS, WindowClose{}},
     };
     EXPECT_EQ(script.events, expected);
     EXPECT_EQ(script.end, 1760 * MICROS_PER_MS);
@@ -112,8 +121,8 @@ struct BadLineCase {
 };
 
 const BadLineCase BAD_LINES[] = {
-    {"jump 5", "unknown command 'jump' (start, wait, key, type, shot)"},
-    {"Wait 5", "unknown command 'Wait' (start, wait, key, type, shot)"},
+    {"jump 5", "unknown command 'jump' (start, wait, key, type, shot, close)"},
+    {"Wait 5", "unknown command 'Wait' (start, wait, key, type, shot, close)"},
     {"wait", "wait takes one number of milliseconds"},
     {"wait 1 2", "wait takes one number of milliseconds"},
     {"wait -5", "bad number '-5' (milliseconds, 0 to 2147483647, at most three decimals)"},
@@ -151,6 +160,7 @@ const BadLineCase BAD_LINES[] = {
     {"type ab\xFF", "malformed UTF-8"},
     {"shot", "shot takes one name"},
     {"shot a b", "shot takes one name"},
+    {"close now", "close takes nothing"},
     {"shot ../x",
      "bad shot name '../x' (letters, digits, '-', '_' and '.', not starting with '.')"},
     {"shot .hidden",
@@ -196,7 +206,7 @@ TEST(InputScript, TheBackendReadsTheWholeScriptBeforeItRuns) {
     });
     EXPECT_EQ(end.exit_code, 64);
     EXPECT_EQ(end.diagnostic,
-              "late.txt:4: unknown command 'frobnicate' (start, wait, key, type, shot)");
+              "late.txt:4: unknown command 'frobnicate' (start, wait, key, type, shot, close)");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # score after a few steps and at the end.
 # The recording holds the game's keys alone, not the window's. Replayed in
 # the window (KELUMA_INPUT), it types the same and saves nothing; Escape
-# ends such a replay.
+# ends such a replay. A game ended by closing the window has the close as
+# its recording's last line, and its headless replay ends there too.
 #
 # Usage: window_replay_test.sh KELUMA_EXECUTABLE SPRITE_DIRECTORY
 set -u
@@ -100,4 +101,29 @@ for shot in "$played" "$scores"; do
         fail "another screen in $shot"
 done
 cmp -s "$work/game.out" "$work/again.out" || fail "another farewell"
-echo "played in the window, recorded and replayed headless to the same end"
+
+# A game that the window's close ends, in a directory of its own.
+mkdir "$work/closing"
+cp "$sprites"/*.pic "$work/closing/"
+cp -r "$work/closing" "$work/closing-again"
+(cd "$work/closing" && exec env SDL_RENDER_DRIVER=software KELUMA_RECORD="$work/closed.rec"     KELUMA_CAPTURE="$work/closed" "$keluma" >"$work/closed.out" 2>"$work/closed.err" </dev/null) &
+game_pid=$!
+window=$(timeout 15 xdotool search --sync --name '^KELUMA$' | head -n 1)
+[ -n "$window" ] || fail "no window named KELUMA"
+wait_for_title
+xdotool type --delay 40 'Rex'
+give_name
+xdotool key n
+wait_for_playfield
+xdotool key --delay 300 Right Right Right Right Right
+sleep 0.5
+kill -TERM "$game_pid"
+wait_for_game_end
+[ "$status" -eq 0 ] || fail "the closed game ended with $status"
+[ "$(tail -n 1 "$work/closed.rec")" = close ] || fail "the recording does not end in the close"
+(cd "$work/closing-again" && KELUMA_VIDEO=headless KELUMA_INPUT="$work/closed.rec"     KELUMA_CAPTURE="$work/closed-again" "$keluma" >"$work/closed-again.out"     2>"$work/closed-again.err" </dev/null) ||
+    fail "the replay of the closed game ended with $?: $(cat "$work/closed-again.err")"
+cmp -s "$work/closing/KELUMA.dat" "$work/closing-again/KELUMA.dat" || fail "another highscore file"
+cmp -s "$work/closed/sound.log" "$work/closed-again/sound.log" || fail "another sound"
+cmp -s "$work/closed.out" "$work/closed-again.out" || fail "another farewell"
+echo "played in the window, recorded and replayed headless to the same end, also when closed"
