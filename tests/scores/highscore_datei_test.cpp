@@ -495,13 +495,30 @@ TEST(HIGHSCORE, TheFileOfASaveThatWasKilledGoesAtTheNextLoadOrSave) {
     EXPECT_EQ(read_file(t.file("KELUMA.dat")), saetze(standardliste()));
 }
 
+// The exit code of a child that its parent may not trace.
+constexpr int NICHT_VERFOLGBAR = 77;
+
+// Whether this process may trace a child of its own.
+bool verfolgen_erlaubt() {
+    std::fflush(nullptr);
+    const pid_t kind = fork();
+    if (kind == 0) {
+        _exit(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : NICHT_VERFOLGBAR);
+    }
+    int status = 0;
+    waitpid(kind, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs `speichern` in a child process that is killed as it enters its
 // `aufruf`th system call. False when it ran to its end before that call.
 bool getoetet_beim_aufruf(int aufruf, const std::function<void()>& speichern) {
     std::fflush(nullptr);
     const pid_t kind = fork();
     if (kind == 0) {
-        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(NICHT_VERFOLGBAR);
+        }
         ::raise(SIGSTOP);
         speichern();
         std::fflush(nullptr);
@@ -509,6 +526,10 @@ bool getoetet_beim_aufruf(int aufruf, const std::function<void()>& speichern) {
     }
     int status = 0;
     waitpid(kind, &status, 0);
+    if (WIFEXITED(status)) {
+        ADD_FAILURE() << "the save cannot be traced";
+        return false;
+    }
     ::ptrace(PTRACE_SETOPTIONS, kind, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     int signal_weiter = 0;
     int eintritte = 0;
@@ -535,6 +556,9 @@ bool getoetet_beim_aufruf(int aufruf, const std::function<void()>& speichern) {
 }
 
 TEST(HIGHSCORE, ASaveKilledAtAnyMomentLeavesTheOldListOrTheNewOne) {
+    if (!verfolgen_erlaubt()) {
+        GTEST_SKIP() << "this system lets no process trace its child";
+    }
     const std::string standard = saetze(standardliste());
     const std::string neu = saetze(mit(standardliste(), 6, 55));
     const std::string zwoelf = standard + satz("elf", 5) + satz("zwoelf", 1);
