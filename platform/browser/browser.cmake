@@ -1,6 +1,7 @@
 # The browser version: the game compiled to WebAssembly with the browser
-# backend, in the folder web/ of the build (index.html, page.js, keluma.js,
-# keluma.wasm), the sprite files packed into it. The generators of the
+# backend, in the folder web/ of the build (index.html, page.js,
+# page_audio.js, keluma.js, keluma.wasm, the sprite files packed into it,
+# and the audio worklet speaker_worklet.js with its module speaker.wasm). The generators of the
 # font tables and the sprite files run on the build machine: a build of
 # their own, in host/.
 include(ExternalProject)
@@ -67,5 +68,23 @@ set_target_properties(keluma PROPERTIES
 add_custom_command(TARGET keluma POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${CMAKE_SOURCE_DIR}/platform/browser/index.html
-          ${CMAKE_SOURCE_DIR}/platform/browser/page.js ${web_dir}
+          ${CMAKE_SOURCE_DIR}/platform/browser/page.js
+          ${CMAKE_SOURCE_DIR}/platform/browser/page_audio.js ${web_dir}
   VERBATIM)
+
+# The loudspeaker for the page's audio worklet: the renderer in a module of
+# its own, without the program's runtime, which the worklet instantiates.
+set(worklet_dir ${CMAKE_SOURCE_DIR}/platform/browser/speaker_worklet)
+add_executable(keluma_speaker ${worklet_dir}/speaker_stream_exports.cpp
+  ${worklet_dir}/speaker_stream.cpp ${CMAKE_SOURCE_DIR}/platform/machine/square_wave.cpp
+  ${CMAKE_SOURCE_DIR}/platform/machine/speaker.cpp)
+target_include_directories(keluma_speaker PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(keluma_speaker PRIVATE -fno-exceptions)
+target_link_options(keluma_speaker PRIVATE -fno-exceptions --no-entry -sSTANDALONE_WASM)
+keluma_warnings(keluma_speaker)
+set_target_properties(keluma_speaker PROPERTIES
+  OUTPUT_NAME speaker SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${web_dir})
+add_custom_command(TARGET keluma_speaker POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${worklet_dir}/speaker_worklet.js ${web_dir}
+  VERBATIM)
+add_dependencies(keluma keluma_speaker)

@@ -60,7 +60,12 @@ public:
         keluma_page_waiting(0);
     }
 
-    void tone_change(Micros at, int hz) override { audio_.tone_change(at, hz); }
+    // Unpaced, machine time does not follow the page's clock: no sound.
+    void tone_change(Micros at, int hz) override {
+        if (paced_) {
+            audio_.tone_change(wait_.pacing().real_of(at), hz);
+        }
+    }
 
 private:
     // Machine time moves as the pacing lets real time allow it, while
@@ -80,7 +85,7 @@ private:
 
     void keep_up(const Stretch& stretch, Micros real, bool) override {
         pads_.poll();
-        audio_.play_until(std::clamp(wait_.pacing().machine_at(real), stretch.from, stretch.to));
+        audio_.reached(real, stretch.to == NEVER ? NEVER : wait_.pacing().real_of(stretch.to));
         present_if_due();
     }
 
@@ -88,6 +93,9 @@ private:
         Micros wake = real + (pads_.connected() ? PAD_POLL : LONGEST_SLEEP);
         if (screen_changed()) {
             wake = std::min(wake, presented_at_ + FRAME_INTERVAL);
+        }
+        if (audio_.sounding()) {
+            wake = std::min(wake, real + PageAudio::AHEAD / 2);
         }
         return wake;
     }

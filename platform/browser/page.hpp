@@ -18,8 +18,11 @@ void keluma_page_ended();
 // The state of the gamepads, PAD_VALUES numbers each (see page_gamepads.cpp),
 // for up to `max_pads` pads; the number of pads written.
 int keluma_page_gamepads(float* values, int max_pads);
-// The sample rate of the page's audio, 0 while it does not play yet.
-int keluma_page_audio_rate();
-// Plays `count` samples after those handed over before.
-void keluma_page_audio_play(const float* samples, int count);
+// The loudspeaker changes to `hz` (0: silence) at page time `at` (in
+// microseconds of the page's clock).
+void keluma_page_sound_change(double at, int hz);
+// The loudspeaker's sound is known up to page time `until`.
+void keluma_page_sound_known(double until);
+// The sound falls silent (1) or sounds again (0), the tones going on.
+void keluma_page_sound_silence(int silent);
 }

@@ -1,16 +1,13 @@
 "use strict";
 // The page around the game (keluma.js): the canvas, the keys, the
-// gamepads, the sound, the fullscreen button, the game's files in the
-// browser's storage, and the terminal's text. The program calls in through
-// page_imports.js.
+// gamepads, the fullscreen button, the game's files in the browser's
+// storage, and the terminal's text (the sound is page_audio.js's). The
+// program calls in through page_imports.js.
 var kelumaPage = (function () {
   const WIDTH = 640;
   const HEIGHT = 350;
   const GAME_DIR = "/keluma";
   const STORAGE_PREFIX = "keluma:";
-  // Sound is scheduled this far ahead of the audio clock.
-  const AUDIO_LATENCY = 0.06;
-  const AUDIO_MOST_AHEAD = 0.3;
 
   const game = document.getElementById("game");
   const canvas = document.getElementById("screen");
@@ -20,9 +17,6 @@ var kelumaPage = (function () {
 
   let wakeUp = null;
   let timer = 0;
-  let audio = null;
-  let audioNext = 0;
-  let padsSeen = false;
   const kept = {};
 
   function setState(state) {
@@ -78,14 +72,6 @@ var kelumaPage = (function () {
     resume();
   }
 
-  // The browser lets sound start only after a gesture.
-  function startAudio() {
-    const AudioContext = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContext) return;
-    if (!audio) audio = new AudioContext();
-    if (audio.state !== "running") audio.resume();
-  }
-
   function passKey(event, down) {
     if (!Module.calledRun) return;
     const strings = [event.key, event.code].map(s => new TextEncoder().encode(s + "\0"));
@@ -102,20 +88,12 @@ var kelumaPage = (function () {
     wakeSoon();
   }
 
-  window.addEventListener("keydown", event => {
-    startAudio();
-    passKey(event, true);
-  });
+  window.addEventListener("keydown", event => passKey(event, true));
   window.addEventListener("keyup", event => passKey(event, false));
   window.addEventListener("blur", () => {
     if (Module.calledRun) Module._keluma_keys_released();
   });
-  window.addEventListener("pointerdown", () => startAudio());
-  window.addEventListener("gamepadconnected", () => {
-    padsSeen = true;
-    startAudio();
-    wakeSoon();
-  });
+  window.addEventListener("gamepadconnected", wakeSoon);
   document.getElementById("fullscreen").addEventListener("click", event => {
     event.currentTarget.blur();
     if (document.fullscreenElement) document.exitFullscreen();
@@ -187,33 +165,23 @@ var kelumaPage = (function () {
     waiting(waiting) {
       setState(waiting ? "waiting" : "running");
     },
+    // The pads are looked at whether or not the browser has told of them:
+    // a pad there before the page loaded plays without an event. A press
+    // may start the sound, where the browser lets it.
     gamepads(values, maxPads) {
-      if (!padsSeen || !navigator.getGamepads) return 0;
+      if (!navigator.getGamepads) return 0;
       let count = 0;
+      let pressed = false;
       for (const pad of navigator.getGamepads()) {
         if (!pad || !pad.connected || count === maxPads) continue;
         const held = i => (pad.buttons[i] && pad.buttons[i].pressed ? 1 : 0);
         values.set([held(12), held(13), held(14), held(15), pad.axes[0] || 0, pad.axes[1] || 0,
           held(0), held(1), held(9), held(8)], 10 * count);
+        pressed = pressed || pad.buttons.some(button => button.pressed);
         ++count;
       }
+      if (pressed) kelumaAudio.start();
       return count;
-    },
-    audioRate() {
-      return audio && audio.state === "running" ? audio.sampleRate : 0;
-    },
-    audioPlay(samples) {
-      const now = audio.currentTime;
-      if (audioNext < now + 0.01) audioNext = now + AUDIO_LATENCY;
-      // The audio clock runs slow against the game's: the late samples go.
-      if (audioNext > now + AUDIO_MOST_AHEAD) return;
-      const buffer = audio.createBuffer(1, samples.length, audio.sampleRate);
-      buffer.copyToChannel(samples, 0);
-      const source = audio.createBufferSource();
-      source.buffer = buffer;
-      source.connect(audio.destination);
-      source.start(audioNext);
-      audioNext += samples.length / audio.sampleRate;
     },
   };
 })();

@@ -1,41 +1,34 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <vector>
-
-#include "platform/machine/square_wave.hpp"
 #include "platform/machine/time.hpp"
 
 namespace keluma {
 
-// The loudspeaker through the page's audio: the stream starts when the page
-// lets it play (after the first key press) and is rendered only up to the
-// machine time reached, so the sound never runs ahead of the game.
+// The loudspeaker through the page's audio (page_audio.js): each change
+// goes over at once with its moment in page time, and the page is told how
+// far the machine's sound is known, so that it falls silent where machine
+// time stands still and sounds on through waits of any length.
 class PageAudio {
 public:
+    // Beyond the moment reached, the sound is taken as known this far.
+    static constexpr Micros AHEAD = 100 * MICROS_PER_MS;
+
+    // The tone changes to `hz` at page time `at`.
     void tone_change(Micros at, int hz);
-    // Machine time has reached `now`: the samples up to it are played.
-    void play_until(Micros now);
+    // Page time has come to `now`; the machine's sound is known up to
+    // `known` (at most AHEAD later).
+    void reached(Micros now, Micros known);
+    void silence(bool silent);
+    // Whether a tone sounds, which the page is to be told about on the way.
+    bool sounding() const { return hz_ != 0; }
 
 private:
-    // Samples rendered together, at least: fewer, larger buffers for the page.
-    static constexpr int CHUNK_DIVISOR = 200;  // a 200th of a second
+    // The page is told again once the sound is known this much further.
+    static constexpr Micros GRAIN = 5 * MICROS_PER_MS;
 
-    struct Change {
-        Micros at;
-        int hz;
-    };
-
-    std::int64_t sample_at(Micros t) const;
-
-    std::vector<Change> pending_;  // in time order
-    int hz_before_start_ = 0;
-    std::optional<SquareWaveRenderer> renderer_;
-    int rate_ = 0;
-    Micros start_ = 0;
-    std::int64_t samples_done_ = 0;
-    std::vector<float> buffer_;
+    int hz_ = 0;
+    bool told_of_change_ = true;
+    Micros known_ = 0;
 };
 
 }  // namespace keluma

@@ -1,5 +1,5 @@
 // The browser backend's imports (platform/browser/page.hpp): each hands
-// over to the page's own script, page.js.
+// over to the page's own scripts, page.js and page_audio.js.
 mergeInto(LibraryManager.library, {
   keluma_page_sleep: function (ms) {
     Asyncify.handleSleep(function (wakeUp) {
@@ -21,10 +21,13 @@ mergeInto(LibraryManager.library, {
   keluma_page_gamepads: function (values, maxPads) {
     return kelumaPage.gamepads(HEAPF32.subarray(values >> 2, (values >> 2) + 10 * maxPads), maxPads);
   },
-  keluma_page_audio_rate: function () {
-    return kelumaPage.audioRate();
+  keluma_page_sound_change: function (at, hz) {
+    kelumaAudio.change(at, hz);
   },
-  keluma_page_audio_play: function (samples, count) {
-    kelumaPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
+  keluma_page_sound_known: function (until) {
+    kelumaAudio.knownUntil(until);
+  },
+  keluma_page_sound_silence: function (silent) {
+    kelumaAudio.silence(silent !== 0);
   },
 });

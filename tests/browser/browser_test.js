@@ -3,9 +3,15 @@
 // headless runs of the plain build: the demo's whole game (all nine levels,
 // tools/demo/sieg.txt) ends with the same highscore file; then, after a
 // reload, the title shows at the same pixels, typed keys reach the name
-// prompt, a gamepad's A gives Return there, and its B (Escape) leads from
-// the level to the highscore screen, which shows the list the game saved,
-// and Return to the farewell lines on the page.
+// prompt, a gamepad that was there before the page loaded (without an
+// event) gives Return there with its A, walks the pug with its cross, and
+// its B (Escape) leads from the level to the highscore screen, which shows
+// the list the game saved, and Return to the farewell lines on the page.
+// The page's sound, tapped at its output as it plays at the real pace: the
+// melody note for note as in the headless sound.log, and the devil's chirp
+// as in the headless sound.wav, also while the page's main thread is kept
+// busy or its processor slowed; the sound starts with a tap on the note
+// that asks for one.
 //
 // Usage: node browser_test.js WEB_DIR KELUMA SPRITE_DIR NODE_MODULES
 const assert = require("assert");
@@ -14,6 +20,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const {serve} = require("./static_server.js");
+const {installTap, recordedSound, tonesIn, tonesOfLog, wavSound} = require("./sound_tap.js");
 
 const [webDir, keluma, spriteDir, nodeModules] = process.argv.slice(2).map(p => path.resolve(p));
 const {chromium} = require(path.join(nodeModules, "playwright-core"));
@@ -23,7 +30,23 @@ const HEIGHT = 350;
 const SCREEN_TIMEOUT = 20000;
 const PAD_A = 0;
 const PAD_B = 1;
+const PAD_RIGHT = 15;
 const DEMO = path.join(__dirname, "..", "..", "tools", "demo", "sieg.txt");
+const MELODY = path.join(__dirname, "melody.txt");
+const CHIRP = path.join(__dirname, "chirp.txt");
+// How long the page's sound is listened to for each script (seconds).
+const MELODY_HEARD = 7;
+const CHIRP_HEARD = 6.5;
+// How far a tone's onset and length in the page may lie from the machine's.
+const TONE_TOLERANCE = 0.002;
+// How far the chirp's zero crossings may lie from those of the headless
+// sound.wav (seconds), after its onset.
+const CROSSING_TOLERANCE = 0.0001;
+// The page hindered: its main thread busy with a task of BUSY_TASK ms
+// every BUSY_PERIOD ms, or its processor slowed by SLOWDOWN.
+const BUSY_TASK = 40;
+const BUSY_PERIOD = 60;
+const SLOWDOWN = 4;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "keluma-browser-"));
 
 // A highscore list to start from.
@@ -48,12 +71,16 @@ function headless(dir, script) {
     encoding: "utf8",
   });
   assert.strictEqual(result.status, 0, `headless ${script}: exit ${result.status}\n${result.stderr}`);
+  const sound = {
+    log: fs.readFileSync(path.join(captures, "sound.log"), "utf8"),
+    wav: fs.readFileSync(path.join(captures, "sound.wav")),
+  };
   const shots = {};
   for (const file of fs.readdirSync(captures).filter(f => f.endsWith(".png"))) {
     shots[path.basename(file, ".png")] =
       childProcess.execFileSync("convert", [path.join(captures, file), "-depth", "8", "rgb:-"]);
   }
-  return {shots, terminal: result.stdout};
+  return {shots, terminal: result.stdout, sound};
 }
 
 async function canvasRgb(page) {
@@ -69,9 +96,16 @@ async function canvasRgb(page) {
   return Buffer.from(base64, "base64");
 }
 
-function differingPixels(actual, expected, rows) {
+const ALL_PIXELS = Array.from({length: WIDTH * HEIGHT}, (_, i) => i);
+
+// The pixels in which two shots differ.
+function pixelsChanged(before, after) {
+  return ALL_PIXELS.filter(i => differingPixels(before, after, [i]) > 0);
+}
+
+function differingPixels(actual, expected, pixels) {
   let count = 0;
-  for (let i = 0; i < WIDTH * rows; ++i) {
+  for (const i of pixels) {
     if (actual[3 * i] !== expected[3 * i] || actual[3 * i + 1] !== expected[3 * i + 1] ||
         actual[3 * i + 2] !== expected[3 * i + 2]) {
       ++count;
@@ -80,15 +114,15 @@ function differingPixels(actual, expected, rows) {
   return count;
 }
 
-// Waits until the canvas shows `expected` (its first `rows` rows); the
+// Waits until the canvas shows `expected` (in the pixels given); the
 // canvas's last picture goes beside the test's files when it does not.
-async function waitForScreen(page, name, expected, rows = HEIGHT) {
+async function waitForScreen(page, name, expected, pixels = ALL_PIXELS) {
   const deadline = Date.now() + SCREEN_TIMEOUT;
   let differing = -1;
   let actual = null;
   while (Date.now() < deadline) {
     actual = await canvasRgb(page);
-    differing = differingPixels(actual, expected, rows);
+    differing = differingPixels(actual, expected, pixels);
     if (differing === 0) return;
     await page.waitForTimeout(50);
   }
@@ -116,6 +150,84 @@ function storedHighscores(page) {
   return page.evaluate(() => localStorage.getItem("keluma:KELUMA.dat"));
 }
 
+// The frequency that the PC's timer gives for `hz`.
+function timerFrequency(hz) {
+  return 1193182 / Math.floor(1193182 / hz);
+}
+
+function assertWithin(actual, expected, tolerance, what) {
+  assert.ok(Math.abs(actual - expected) <= tolerance,
+    `${what}: ${actual} instead of ${expected} (within ${tolerance})`);
+}
+
+// The page plays `script` at the real pace, its sound started by a tap on
+// the note that asks for one, hindered ("busy", "slowed") or not. What its
+// output played in `seconds`.
+async function pageSound(browser, url, script, seconds, hindrance) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("pageerror", error => problems.push(error.message));
+  await page.addInitScript(installTap);
+  if (hindrance === "busy") {
+    await page.addInitScript(([task, period]) => {
+      setInterval(() => {
+        const end = performance.now() + task;
+        while (performance.now() < end);
+      }, period);
+    }, [BUSY_TASK, BUSY_PERIOD]);
+  }
+  if (hindrance === "slowed") {
+    const devtools = await page.context().newCDPSession(page);
+    await devtools.send("Emulation.setCPUThrottlingRate", {rate: SLOWDOWN});
+  }
+  await page.goto(url + "?input=" + path.basename(script));
+  await page.click("#sound-note");
+  await page.waitForFunction(() => document.getElementById("sound-note").hidden, null,
+    {timeout: SCREEN_TIMEOUT});
+  await page.waitForTimeout(seconds * 1000);
+  const sound = await recordedSound(page);
+  assert.deepStrictEqual(problems, [], "errors on the page");
+  await page.close();
+  return sound;
+}
+
+// The page's tones against the machine's sound.log: each tone that was
+// heard whole, in order, its onset at its moment plus one latency, its
+// length and (for a steady tone) its frequency as logged.
+function assertTonesAsLogged(name, heard, log) {
+  const got = tonesIn(heard);
+  const want = tonesOfLog(log);
+  assert.ok(got.length > 0, `${name}: no sound from the page`);
+  const offsets = got.slice(0, want.length).map((tone, i) => tone.onset - want[i].onset);
+  const latency = offsets.sort((a, b) => a - b)[offsets.length >> 1];
+  const end = (heard.first + heard.samples.length) / heard.rate;
+  const whole = want.filter(tone => tone.onset + tone.length + latency < end - 0.02);
+  assert.ok(whole.length > 0, `${name}: no tone heard whole`);
+  whole.forEach((tone, i) => {
+    const what = `${name}: tone ${i + 1} (${tone.hz} Hz at ${tone.onset} s)`;
+    assert.ok(i < got.length, `${what} is missing`);
+    assertWithin(got[i].onset - latency, tone.onset, TONE_TOLERANCE, `${what}, its onset`);
+    assertWithin(got[i].length, tone.length, TONE_TOLERANCE, `${what}, its length`);
+    if (tone.steady) assertWithin(got[i].hz / timerFrequency(tone.hz), 1, 0.01, `${what}, its frequency`);
+  });
+  assert.ok(got.length <= whole.length + 1, `${name}: ${got.length} tones from the page, ${whole.length} logged`);
+  return got;
+}
+
+// The chirp, a tone of many changes, crosses zero where the headless
+// sound.wav does, after its onset: no change lost, none late.
+function assertChirpAsRendered(name, got, sound) {
+  const index = tonesOfLog(sound.log).findIndex(tone => !tone.steady);
+  assert.ok(index >= 0 && index < got.length, `${name}: the chirp is missing`);
+  const rendered = tonesIn(wavSound(sound.wav))[index];
+  const [played, expected] = [got[index], rendered].map(tone => tone.crossings.map(t => t - tone.onset));
+  assert.ok(Math.abs(played.length - expected.length) <= 1,
+    `${name}: the chirp crosses zero ${played.length} times, rendered ${expected.length}`);
+  for (let i = 0; i < Math.min(played.length, expected.length); ++i) {
+    assertWithin(played[i], expected[i], CROSSING_TOLERANCE, `${name}: the chirp's zero crossing ${i}`);
+  }
+}
+
 async function main() {
   const reference = path.join(work, "headless");
   fs.mkdirSync(reference);
@@ -127,10 +239,13 @@ async function main() {
   const afterGame = fs.readFileSync(path.join(reference, "KELUMA.dat"));
   assert.notDeepStrictEqual(afterGame, highscoreFile(), "the demo saves a new list");
   const session = headless(reference, path.join(__dirname, "session.txt"));
+  const melody = headless(reference, MELODY).sound;
+  const chirp = headless(reference, CHIRP).sound;
 
   const blank = path.join(work, "blank.html");
   fs.writeFileSync(blank, "<!DOCTYPE html><title>blank</title>\n");
-  const {server, url} = await serve(webDir, {"/demo.txt": DEMO, "/blank.html": blank});
+  const {server, url} = await serve(webDir,
+    {"/demo.txt": DEMO, "/melody.txt": MELODY, "/chirp.txt": CHIRP, "/blank.html": blank});
   const browser = await chromium.launch({executablePath: "/usr/bin/chromium", args: ["--no-sandbox"]});
   try {
     const page = await browser.newPage();
@@ -159,12 +274,15 @@ async function main() {
     await page.goto(url);
     await waitForScreen(page, "prompt", session.shots.prompt);
     await waitForState(page, "waiting");
-    await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
     await page.keyboard.type("Mops");
     await waitForScreen(page, "name", session.shots.name);
     await holdButton(page, PAD_A, () => waitForScreen(page, "question", session.shots.question));
     await page.keyboard.press("n");
     await waitForScreen(page, "banner", session.shots.banner);
+    // The pug's step, where the devils are not yet.
+    const step = pixelsChanged(session.shots.field, session.shots.walk);
+    await waitForScreen(page, "field", session.shots.field, step);
+    await holdButton(page, PAD_RIGHT, () => waitForScreen(page, "walk", session.shots.walk, step));
     await holdButton(page, PAD_B, () => waitForScreen(page, "scores", session.shots.scores));
     await page.keyboard.press("Enter");
     await waitForState(page, "ended");
@@ -173,6 +291,18 @@ async function main() {
     assert.deepStrictEqual(Buffer.from(await storedHighscores(page), "base64"), afterGame,
       "a game without points leaves the list as it was");
     assert.deepStrictEqual(problems, [], "errors on the page");
+
+    // The sound, as it leaves the page.
+    for (const hindrance of [null, "busy"]) {
+      const name = "the melody" + (hindrance ? ", the page " + hindrance : "");
+      const heard = await pageSound(browser, url, MELODY, MELODY_HEARD, hindrance);
+      assertTonesAsLogged(name, heard, melody.log);
+    }
+    for (const hindrance of ["busy", "slowed"]) {
+      const name = "the devil's chirp, the page " + hindrance;
+      const heard = await pageSound(browser, url, CHIRP, CHIRP_HEARD, hindrance);
+      assertChirpAsRendered(name, assertTonesAsLogged(name, heard, chirp.log), chirp);
+    }
   } finally {
     await browser.close();
     server.close();

@@ -2,84 +2,76 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/browser/page.hpp"
-#include "platform/machine/square_wave.hpp"
 
 namespace {
 
-// The page's side of the audio: its rate (0 until it plays) and what it
-// was handed to play.
-int page_rate = 0;
-std::vector<float> page_played;
+// What the page was told, in order: "change AT HZ", "known UNTIL", "silence S".
+std::vector<std::string> page_told;
 
 }  // namespace
 
-extern "C" int keluma_page_audio_rate() { return page_rate; }
-extern "C" void keluma_page_audio_play(const float* samples, int count) {
-    page_played.insert(page_played.end(), samples, samples + count);
+extern "C" void keluma_page_sound_change(double at, int hz) {
+    page_told.push_back("change " + std::to_string(static_cast<long long>(at)) + " " +
+                        std::to_string(hz));
+}
+extern "C" void keluma_page_sound_known(double until) {
+    page_told.push_back("known " + std::to_string(static_cast<long long>(until)));
+}
+extern "C" void keluma_page_sound_silence(int silent) {
+    page_told.push_back("silence " + std::to_string(silent));
 }
 
 namespace keluma {
 namespace {
 
-constexpr int RATE = 44100;
 constexpr Micros MS = MICROS_PER_MS;
 
-class PageAudioTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        page_rate = 0;
-        page_played.clear();
-    }
-    // Machine time moves on in steps of `step` up to `until`.
-    void play(Micros from, Micros until, Micros step) {
-        for (Micros t = from; t <= until; t += step) {
-            audio.play_until(t);
-        }
-    }
-
-    PageAudio audio;
+struct Step {
+    std::string what;  // "change", "reached" or "silence"
+    Micros now;        // page time (for a change: its moment)
+    Micros value;      // the tone, the end of the known stretch, or silent (1)
+    std::vector<std::string> told;
 };
 
-// The stream starts when the page lets it play, with the tone that sounds
-// then; each change sounds at the sample of its machine time, as the
-// renderer puts it there; and no sample is played for a moment the game
-// has not reached.
-TEST_F(PageAudioTest, PlaysTheMachineTimeReachedWithEachChangeAtItsSample) {
-    audio.tone_change(10 * MS, 440);
-    play(0, 100 * MS, 5 * MS);
-    EXPECT_TRUE(page_played.empty()) << "no sound before the page lets it play";
-
-    page_rate = RATE;
-    const Micros start = 103 * MS;
-    audio.play_until(start);
-    audio.tone_change(150 * MS, 0);
-    audio.tone_change(200 * MS + 500, 1000);
-    audio.tone_change(260 * MS, 0);
-    for (Micros t = start; t <= 400 * MS; t += 3 * MS + 700) {
-        audio.play_until(t);
-        EXPECT_LE(page_played.size(),
-                  static_cast<std::size_t>((t - start) * RATE / MICROS_PER_SECOND))
-            << "ahead of the game at " << t;
-    }
-    const std::size_t reached = static_cast<std::size_t>(297 * MS * RATE / MICROS_PER_SECOND);
-    ASSERT_GE(page_played.size(), reached - RATE / 100) << "behind the game";
-
-    SquareWaveRenderer expected_renderer(RATE);
-    const auto sample = [&](Micros t) {
-        return static_cast<double>(t - start) * RATE / MICROS_PER_SECOND;
+// Each change goes to the page at once with its moment; how far the sound
+// is known goes with it while a tone sounds (at most AHEAD beyond the page
+// time reached, and not for every small step), and once after a change to
+// silence; a silent speaker tells nothing more.
+TEST(PageAudio, TellsThePageEachChangeAndHowFarTheSoundIsKnown) {
+    const Micros never = std::numeric_limits<Micros>::max();
+    const Step steps[] = {
+        {"reached", 0, 500 * MS, {}},
+        {"change", 10 * MS, 440, {"change 10000 440"}},
+        {"reached", 10 * MS, 276 * MS, {"known 110000"}},
+        {"reached", 12 * MS, 276 * MS, {}},
+        {"reached", 60 * MS, 276 * MS, {"known 160000"}},
+        {"reached", 200 * MS, 276 * MS, {"known 276000"}},
+        {"reached", 276 * MS, 276 * MS, {}},
+        {"change", 276 * MS, 0, {"change 276000 0"}},
+        {"reached", 276 * MS, 277 * MS, {"known 277000"}},
+        {"reached", 300 * MS, 900 * MS, {}},
+        {"reached", 400 * MS, never, {}},
+        {"change", 500 * MS, 1000, {"change 500000 1000"}},
+        {"reached", 500 * MS, never, {"known 600000"}},
+        {"silence", 510 * MS, 1, {"silence 1"}},
+        {"silence", 520 * MS, 0, {"silence 0"}},
     };
-    expected_renderer.schedule(0, 440);
-    expected_renderer.schedule(sample(150 * MS), 0);
-    expected_renderer.schedule(sample(200 * MS + 500), 1000);
-    expected_renderer.schedule(sample(260 * MS), 0);
-    std::vector<float> expected(page_played.size());
-    expected_renderer.render(expected.data(), expected.size());
-    ASSERT_EQ(page_played.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_FLOAT_EQ(page_played[i], expected[i]) << "sample " << i;
+    PageAudio audio;
+    for (const Step& step : steps) {
+        page_told.clear();
+        if (step.what == "change") {
+            audio.tone_change(step.now, static_cast<int>(step.value));
+        } else if (step.what == "reached") {
+            audio.reached(step.now, step.value);
+        } else {
+            audio.silence(step.value != 0);
+        }
+        EXPECT_EQ(page_told, step.told) << step.what << " at " << step.now;
     }
 }
 

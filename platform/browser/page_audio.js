@@ -1,0 +1,97 @@
+"use strict";
+// The page's sound: an audio context whose worklet (speaker_worklet.js,
+// with the module speaker.wasm) renders the loudspeaker on the audio
+// thread. The program hands over each tone change with its moment on the
+// page's clock (performance.now()); each sounds LATENCY after its moment,
+// wherever the page's main thread happens to be then, as long as it was
+// handed over in time. The browser lets sound start only after a gesture:
+// until then the page shows the note #sound-note.
+var kelumaAudio = (function () {
+  // From a moment on the page's clock to its sound at the output, at least.
+  const LATENCY = 0.1;
+  // The audio thread renders ahead of the output; a change comes this much
+  // before its samples are rendered, at least.
+  const MARGIN = 0.05;
+  // The audio clock against the page's: each look follows this share of
+  // the difference; a jump beyond JUMP (the clock stopped) starts anew.
+  const FOLLOW = 1 / 64;
+  const JUMP = 0.02;
+  // Messages kept while the sound does not play yet, at most.
+  const MOST_WAITING = 512;
+
+  const note = document.getElementById("sound-note");
+  let context = null;
+  let node = null;
+  let latency = LATENCY;
+  let offset = null;  // the audio clock minus the page's, in seconds
+  const waiting = [];  // [kind, page seconds, value]
+
+  function start() {
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext || !window.AudioWorkletNode) return;
+    if (!context) {
+      context = new AudioContext({latencyHint: "interactive"});
+      context.onstatechange = showState;
+      load().catch(error => console.error("sound: " + error));
+    }
+    if (context.state !== "running") context.resume().catch(() => {});
+    showState();
+  }
+
+  async function load() {
+    const [bytes] = await Promise.all([
+      fetch("speaker.wasm").then(response => {
+        if (!response.ok) throw new Error("speaker.wasm: " + response.status);
+        return response.arrayBuffer();
+      }),
+      context.audioWorklet.addModule("speaker_worklet.js"),
+    ]);
+    node = new AudioWorkletNode(context, "keluma-speaker",
+      {numberOfInputs: 0, outputChannelCount: [1], processorOptions: {wasm: bytes}});
+    node.connect(context.destination);
+    latency = Math.max(LATENCY, (context.baseLatency || 0) + (context.outputLatency || 0) + MARGIN);
+  }
+
+  function showState() {
+    if (note) note.hidden = context.state === "running";
+    if (context.state !== "running") offset = null;
+  }
+
+  // Whether the audio clock is tied to the page's, so that messages go.
+  function tied() {
+    if (!node || context.state !== "running") return false;
+    const stamp = context.getOutputTimestamp();
+    if (!(stamp.performanceTime > 0)) return false;
+    const now = stamp.contextTime - stamp.performanceTime / 1000;
+    if (offset === null || Math.abs(now - offset) > JUMP) offset = now;
+    else offset += (now - offset) * FOLLOW;
+    return true;
+  }
+
+  function post(kind, pageMicros, value) {
+    waiting.push([kind, pageMicros / 1e6, value]);
+    if (!tied()) {
+      if (waiting.length > MOST_WAITING) waiting.splice(0, waiting.length - MOST_WAITING / 2);
+      return;
+    }
+    for (const [k, seconds, v] of waiting) node.port.postMessage([k, seconds + offset + latency, v]);
+    waiting.length = 0;
+  }
+
+  for (const gesture of ["keydown", "keyup", "pointerdown", "pointerup", "touchend"]) {
+    window.addEventListener(gesture, start, true);
+  }
+  start();
+
+  return {
+    // Tries to start the sound (the browser may refuse without a gesture).
+    start,
+    // The loudspeaker changes to `hz` (0: silence) at `pageMicros`.
+    change(pageMicros, hz) { post("change", pageMicros, hz); },
+    // The machine's sound is known up to `pageMicros`: beyond, it falls silent.
+    knownUntil(pageMicros) { post("known", pageMicros, 0); },
+    silence(silent) { post("silence", 0, silent ? 1 : 0); },
+    // The latency in seconds from a moment on the page's clock to its sound.
+    latency() { return latency; },
+  };
+})();
