@@ -64,7 +64,7 @@ target_link_options(keluma PRIVATE
   "SHELL:--js-library ${page_imports}" ${embedded})
 set_target_properties(keluma PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${web_dir}
-  LINK_DEPENDS "${page_imports};${pic_files}")
+  LINK_DEPENDS "${page_imports};${pic_files};${CMAKE_SOURCE_DIR}/platform/browser/page_audio.js")
 add_custom_command(TARGET keluma POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${CMAKE_SOURCE_DIR}/platform/browser/index.html
@@ -83,7 +83,8 @@ target_compile_options(keluma_speaker PRIVATE -fno-exceptions)
 target_link_options(keluma_speaker PRIVATE -fno-exceptions --no-entry -sSTANDALONE_WASM)
 keluma_warnings(keluma_speaker)
 set_target_properties(keluma_speaker PROPERTIES
-  OUTPUT_NAME speaker SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${web_dir})
+  OUTPUT_NAME speaker SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${web_dir}
+  LINK_DEPENDS ${worklet_dir}/speaker_worklet.js)
 add_custom_command(TARGET keluma_speaker POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${worklet_dir}/speaker_worklet.js ${web_dir}
   VERBATIM)

@@ -40,8 +40,9 @@ const CHIRP_HEARD = 6.5;
 // How far a tone's onset and length in the page may lie from the machine's.
 const TONE_TOLERANCE = 0.002;
 // How far the chirp's zero crossings may lie from those of the headless
-// sound.wav (seconds), after its onset.
-const CROSSING_TOLERANCE = 0.0001;
+// sound.wav (seconds), after its first: 14 of its changes lost or late
+// by 1 ms shift the later ones by more.
+const CROSSING_TOLERANCE = 0.00005;
 // The page hindered: its main thread busy with a task of BUSY_TASK ms
 // every BUSY_PERIOD ms, or its processor slowed by SLOWDOWN.
 const BUSY_TASK = 40;
@@ -215,12 +216,13 @@ function assertTonesAsLogged(name, heard, log) {
 }
 
 // The chirp, a tone of many changes, crosses zero where the headless
-// sound.wav does, after its onset: no change lost, none late.
+// sound.wav does: nothing of it cut, lost or late.
 function assertChirpAsRendered(name, got, sound) {
   const index = tonesOfLog(sound.log).findIndex(tone => !tone.steady);
   assert.ok(index >= 0 && index < got.length, `${name}: the chirp is missing`);
   const rendered = tonesIn(wavSound(sound.wav))[index];
-  const [played, expected] = [got[index], rendered].map(tone => tone.crossings.map(t => t - tone.onset));
+  const [played, expected] = [got[index], rendered].map(tone =>
+    tone.crossings.map(t => t - tone.crossings[0]));
   assert.ok(Math.abs(played.length - expected.length) <= 1,
     `${name}: the chirp crosses zero ${played.length} times, rendered ${expected.length}`);
   for (let i = 0; i < Math.min(played.length, expected.length); ++i) {
