@@ -12,9 +12,12 @@ var kelumaAudio = (function () {
   // The audio thread renders ahead of the output; a change comes this much
   // before its samples are rendered, at least.
   const MARGIN = 0.05;
-  // The audio clock against the page's: each look follows this share of
-  // the difference; a jump beyond JUMP (the clock stopped) starts anew.
-  const FOLLOW = 1 / 64;
+  // The audio clock against the page's, looked at every LOOK seconds at
+  // most: each look follows this share of the difference (the clocks' drift,
+  // not the jitter of the audio thread's stamps); a jump beyond JUMP (the
+  // audio clock stopped) starts anew.
+  const LOOK = 0.1;
+  const FOLLOW = 1 / 256;
   const JUMP = 0.02;
   // Messages kept while the sound does not play yet, at most.
   const MOST_WAITING = 512;
@@ -24,6 +27,7 @@ var kelumaAudio = (function () {
   let node = null;
   let latency = LATENCY;
   let offset = null;  // the audio clock minus the page's, in seconds
+  let lookedAt = 0;  // page seconds
   const waiting = [];  // [kind, page seconds, value]
 
   function start() {
@@ -60,9 +64,11 @@ var kelumaAudio = (function () {
   // Whether the audio clock is tied to the page's, so that messages go.
   function tied() {
     if (!node || context.state !== "running") return false;
+    if (offset !== null && performance.now() / 1000 < lookedAt + LOOK) return true;
     const stamp = context.getOutputTimestamp();
     if (!(stamp.performanceTime > 0)) return false;
-    const now = stamp.contextTime - stamp.performanceTime / 1000;
+    lookedAt = stamp.performanceTime / 1000;
+    const now = stamp.contextTime - lookedAt;
     if (offset === null || Math.abs(now - offset) > JUMP) offset = now;
     else offset += (now - offset) * FOLLOW;
     return true;

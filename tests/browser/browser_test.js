@@ -182,6 +182,7 @@ async function pageSound(browser, url, script, seconds, hindrance) {
     await devtools.send("Emulation.setCPUThrottlingRate", {rate: SLOWDOWN});
   }
   await page.goto(url + "?input=" + path.basename(script));
+  assert.strictEqual(await page.textContent("#sound-note"), "tap or press a key for sound");
   await page.click("#sound-note");
   await page.waitForFunction(() => document.getElementById("sound-note").hidden, null,
     {timeout: SCREEN_TIMEOUT});
@@ -204,13 +205,21 @@ function assertTonesAsLogged(name, heard, log) {
   const end = (heard.first + heard.samples.length) / heard.rate;
   const whole = want.filter(tone => tone.onset + tone.length + latency < end - 0.02);
   assert.ok(whole.length > 0, `${name}: no tone heard whole`);
-  whole.forEach((tone, i) => {
-    const what = `${name}: tone ${i + 1} (${tone.hz} Hz at ${tone.onset} s)`;
-    assert.ok(i < got.length, `${what} is missing`);
-    assertWithin(got[i].onset - latency, tone.onset, TONE_TOLERANCE, `${what}, its onset`);
-    assertWithin(got[i].length, tone.length, TONE_TOLERANCE, `${what}, its length`);
-    if (tone.steady) assertWithin(got[i].hz / timerFrequency(tone.hz), 1, 0.01, `${what}, its frequency`);
-  });
+  try {
+    whole.forEach((tone, i) => {
+      const what = `${name}: tone ${i + 1} (${tone.hz} Hz at ${tone.onset} s)`;
+      assert.ok(i < got.length, `${what} is missing`);
+      assertWithin(got[i].onset - latency, tone.onset, TONE_TOLERANCE, `${what}, its onset`);
+      assertWithin(got[i].length, tone.length, TONE_TOLERANCE, `${what}, its length`);
+      if (tone.steady) assertWithin(got[i].hz / timerFrequency(tone.hz), 1, 0.01, `${what}, its frequency`);
+    });
+  } catch (error) {
+    const late = got.map((tone, i) => want[i] && `${want[i].onset} s: ${tone.hz.toFixed(0)} Hz, ` +
+      `${((tone.onset - latency - want[i].onset) * 1000).toFixed(2)} ms late, ` +
+      `${((tone.length - want[i].length) * 1000).toFixed(2)} ms longer`);
+    error.message += `\n${name}, each tone from the page against the log:\n${late.join("\n")}`;
+    throw error;
+  }
   assert.ok(got.length <= whole.length + 1, `${name}: ${got.length} tones from the page, ${whole.length} logged`);
   return got;
 }
