@@ -23,6 +23,4 @@ int keluma_page_gamepads(float* values, int max_pads);
 void keluma_page_sound_change(double at, int hz);
 // The loudspeaker's sound is known up to page time `until`.
 void keluma_page_sound_known(double until);
-// The sound falls silent (1) or sounds again (0), the tones going on.
-void keluma_page_sound_silence(int silent);
 }

@@ -25,6 +25,4 @@ void PageAudio::reached(Micros now, Micros known) {
     }
 }
 
-void PageAudio::silence(bool silent) { keluma_page_sound_silence(silent ? 1 : 0); }
-
 }  // namespace keluma

@@ -18,7 +18,6 @@ public:
     // Page time has come to `now`; the machine's sound is known up to
     // `known` (at most AHEAD later).
     void reached(Micros now, Micros known);
-    void silence(bool silent);
     // Whether a tone sounds, which the page is to be told about on the way.
     bool sounding() const { return hz_ != 0; }
 

@@ -96,7 +96,6 @@ var kelumaAudio = (function () {
     change(pageMicros, hz) { post("change", pageMicros, hz); },
     // The machine's sound is known up to `pageMicros`: beyond, it falls silent.
     knownUntil(pageMicros) { post("known", pageMicros, 0); },
-    silence(silent) { post("silence", 0, silent ? 1 : 0); },
     // The latency in seconds from a moment on the page's clock to its sound.
     latency() { return latency; },
   };

@@ -27,7 +27,4 @@ mergeInto(LibraryManager.library, {
   keluma_page_sound_known: function (until) {
     kelumaAudio.knownUntil(until);
   },
-  keluma_page_sound_silence: function (silent) {
-    kelumaAudio.silence(silent !== 0);
-  },
 });

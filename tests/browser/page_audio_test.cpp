@@ -10,7 +10,7 @@
 
 namespace {
 
-// What the page was told, in order: "change AT HZ", "known UNTIL", "silence S".
+// What the page was told, in order: "change AT HZ", "known UNTIL".
 std::vector<std::string> page_told;
 
 }  // namespace
@@ -22,9 +22,6 @@ extern "C" void keluma_page_sound_change(double at, int hz) {
 extern "C" void keluma_page_sound_known(double until) {
     page_told.push_back("known " + std::to_string(static_cast<long long>(until)));
 }
-extern "C" void keluma_page_sound_silence(int silent) {
-    page_told.push_back("silence " + std::to_string(silent));
-}
 
 namespace keluma {
 namespace {
@@ -32,9 +29,9 @@ namespace {
 constexpr Micros MS = MICROS_PER_MS;
 
 struct Step {
-    std::string what;  // "change", "reached" or "silence"
-    Micros now;        // page time (for a change: its moment)
-    Micros value;      // the tone, the end of the known stretch, or silent (1)
+    bool change;   // a change, else the page time reached
+    Micros now;    // page time (for a change: its moment)
+    Micros value;  // the tone, or the end of the known stretch
     std::vector<std::string> told;
 };
 
@@ -45,33 +42,30 @@ struct Step {
 TEST(PageAudio, TellsThePageEachChangeAndHowFarTheSoundIsKnown) {
     const Micros never = std::numeric_limits<Micros>::max();
     const Step steps[] = {
-        {"reached", 0, 500 * MS, {}},
-        {"change", 10 * MS, 440, {"change 10000 440"}},
-        {"reached", 10 * MS, 276 * MS, {"known 110000"}},
-        {"reached", 12 * MS, 276 * MS, {}},
-        {"reached", 60 * MS, 276 * MS, {"known 160000"}},
-        {"reached", 200 * MS, 276 * MS, {"known 276000"}},
-        {"reached", 276 * MS, 276 * MS, {}},
-        {"change", 276 * MS, 0, {"change 276000 0"}},
-        {"reached", 276 * MS, 277 * MS, {"known 277000"}},
-        {"reached", 300 * MS, 900 * MS, {}},
-        {"reached", 400 * MS, never, {}},
-        {"change", 500 * MS, 1000, {"change 500000 1000"}},
-        {"reached", 500 * MS, never, {"known 600000"}},
-        {"silence", 510 * MS, 1, {"silence 1"}},
-        {"silence", 520 * MS, 0, {"silence 0"}},
+        {false, 0, 500 * MS, {}},
+        {true, 10 * MS, 440, {"change 10000 440"}},
+        {false, 10 * MS, 276 * MS, {"known 110000"}},
+        {false, 12 * MS, 276 * MS, {}},
+        {false, 60 * MS, 276 * MS, {"known 160000"}},
+        {false, 200 * MS, 276 * MS, {"known 276000"}},
+        {false, 276 * MS, 276 * MS, {}},
+        {true, 276 * MS, 0, {"change 276000 0"}},
+        {false, 276 * MS, 277 * MS, {"known 277000"}},
+        {false, 300 * MS, 900 * MS, {}},
+        {false, 400 * MS, never, {}},
+        {true, 500 * MS, 1000, {"change 500000 1000"}},
+        {false, 500 * MS, never, {"known 600000"}},
     };
     PageAudio audio;
     for (const Step& step : steps) {
         page_told.clear();
-        if (step.what == "change") {
+        if (step.change) {
             audio.tone_change(step.now, static_cast<int>(step.value));
-        } else if (step.what == "reached") {
-            audio.reached(step.now, step.value);
         } else {
-            audio.silence(step.value != 0);
+            audio.reached(step.now, step.value);
         }
-        EXPECT_EQ(page_told, step.told) << step.what << " at " << step.now;
+        EXPECT_EQ(page_told, step.told)
+            << (step.change ? "change" : "reached") << " at " << step.now;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "platform/machine/square_wave.hpp"
@@ -47,56 +46,39 @@ TEST(SpeakerStream, SoundsAsTheRendererWhereTheSoundIsKnown) {
     }
 }
 
-struct Gap {
-    std::string name;
-    std::size_t known_until;  // samples after the start
-    std::size_t silent_from;  // samples after the start (0: never)
-};
-
-// Beyond the moment up to which the sound is known, or while it is
-// silenced, the output fades out within 5 ms and stays silent; when the
-// sound goes on (known further, no longer silenced) it fades in within 5 ms
-// and is the tone as it went on meanwhile.
-TEST(SpeakerStream, FallsSilentWhereTheSoundIsNotKnownOrSilencedAndGoesOn) {
+// Beyond the moment up to which the sound is known, the output fades out
+// within 5 ms and stays silent; when the sound is known further, it fades
+// in within 5 ms and is the tone as it went on meanwhile.
+TEST(SpeakerStream, FallsSilentWhereTheSoundIsNotKnownAndGoesOn) {
     constexpr std::size_t TONE_FROM = 480;
+    constexpr std::size_t KNOWN_UNTIL = 128 * 30 + 17;
     constexpr std::size_t GOES_ON = 128 * 100;
     constexpr std::size_t LENGTH = 128 * 200;
-    const Gap gaps[] = {
-        {"machine time stands still", 128 * 30 + 17, 0},
-        {"silenced", LENGTH, 128 * 30},
+    const auto seconds = [](std::size_t sample) {
+        return START + static_cast<double>(sample) / RATE;
     };
-    for (const Gap& gap : gaps) {
-        SpeakerStream stream(RATE, FIRST_FRAME);
-        const auto seconds = [](std::size_t sample) {
-            return START + static_cast<double>(sample) / RATE;
-        };
-        stream.change(seconds(TONE_FROM), 1000);
-        stream.known_until(seconds(gap.known_until));
-        std::vector<float> samples(LENGTH);
-        for (std::size_t at = 0; at < LENGTH; at += BLOCK) {
-            if (gap.silent_from != 0 && at == gap.silent_from) {
-                stream.silence(true);
-            }
-            if (at == GOES_ON) {
-                stream.silence(false);
-                stream.known_until(seconds(LENGTH));
-            }
-            stream.render(samples.data() + at, BLOCK);
+    SpeakerStream stream(RATE, FIRST_FRAME);
+    stream.change(seconds(TONE_FROM), 1000);
+    stream.known_until(seconds(KNOWN_UNTIL));
+    std::vector<float> samples(LENGTH);
+    for (std::size_t at = 0; at < LENGTH; at += BLOCK) {
+        if (at == GOES_ON) {
+            stream.known_until(seconds(LENGTH));
         }
+        stream.render(samples.data() + at, BLOCK);
+    }
 
-        SquareWaveRenderer renderer(RATE);
-        renderer.schedule(static_cast<double>(TONE_FROM), 1000);
-        std::vector<float> tone(LENGTH);
-        renderer.render(tone.data(), tone.size());
-        const std::size_t gap_start = gap.silent_from != 0 ? gap.silent_from : gap.known_until;
-        for (std::size_t i = 0; i < LENGTH; ++i) {
-            if (i < gap_start || i >= GOES_ON + FADE) {
-                ASSERT_FLOAT_EQ(samples[i], tone[i]) << gap.name << ": sample " << i;
-            } else if (i >= gap_start + FADE && i < GOES_ON) {
-                ASSERT_EQ(samples[i], 0.0f) << gap.name << ": sample " << i;
-            } else {
-                ASSERT_LE(std::abs(samples[i]), std::abs(tone[i])) << gap.name << ": sample " << i;
-            }
+    SquareWaveRenderer renderer(RATE);
+    renderer.schedule(static_cast<double>(TONE_FROM), 1000);
+    std::vector<float> tone(LENGTH);
+    renderer.render(tone.data(), tone.size());
+    for (std::size_t i = 0; i < LENGTH; ++i) {
+        if (i < KNOWN_UNTIL || i >= GOES_ON + FADE) {
+            ASSERT_FLOAT_EQ(samples[i], tone[i]) << "sample " << i;
+        } else if (i >= KNOWN_UNTIL + FADE && i < GOES_ON) {
+            ASSERT_EQ(samples[i], 0.0f) << "sample " << i;
+        } else {
+            ASSERT_LE(std::abs(samples[i]), std::abs(tone[i])) << "sample " << i;
         }
     }
 }

@@ -27,7 +27,6 @@ void SpeakerStream::render(float* out, std::size_t count) {
     renderer_.render(out, count);
     for (std::size_t i = 0; i < count; ++i) {
         const bool sounding =
-            !silent_ &&
             static_cast<double>(rendered_ + static_cast<std::int64_t>(i)) < known_until_;
         gain_ = sounding ? std::min(1.0f, gain_ + gain_step_) : std::max(0.0f, gain_ - gain_step_);
         out[i] *= gain_;

@@ -11,8 +11,8 @@ namespace keluma {
 // moments of the audio stream's clock (seconds, counted from its frame 0),
 // each rendered at its sample by the band-limited renderer. The machine's
 // sound is known up to a moment; beyond it (the machine's time stands
-// still, or the page has not told more yet), and while silenced, the output
-// fades out, and it fades in again when the sound goes on.
+// still, or the page has not told more yet) the output fades out, and it
+// fades in again when the sound goes on.
 class SpeakerStream {
 public:
     // The stream's next sample to render is its frame `first_frame`.
@@ -22,7 +22,6 @@ public:
     // effect at the next one.
     void change(double at, int hz);
     void known_until(double t);
-    void silence(bool silent) { silent_ = silent; }
     // Writes the next `count` samples.
     void render(float* out, std::size_t count);
 
@@ -34,7 +33,6 @@ private:
     double first_frame_;
     std::int64_t rendered_ = 0;  // samples since the first frame
     double known_until_ = 0;     // as a sample position
-    bool silent_ = false;
     float gain_ = 0.0f;
     float gain_step_;
 };

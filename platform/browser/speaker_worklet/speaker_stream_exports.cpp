@@ -31,10 +31,6 @@ __attribute__((export_name("speaker_known_until"))) void speaker_known_until(dou
     stream->known_until(t);
 }
 
-__attribute__((export_name("speaker_silence"))) void speaker_silence(int silent) {
-    stream->silence(silent != 0);
-}
-
 // The next `count` samples (at most MOST_SAMPLES), where they lie.
 __attribute__((export_name("speaker_render"))) const float* speaker_render(int count) {
     const std::size_t n = std::min(static_cast<std::size_t>(count), samples.size());

@@ -3,8 +3,8 @@
 // module speaker.wasm (its bytes come with the node's options) renders the
 // tone changes that page_audio.js posts, each at the sample of its moment
 // on the audio context's clock. A message is [kind, time, value]:
-// "change" (a tone change to value Hz), "known" (the sound is known up to
-// time) and "silence" (value 1: silent, 0: sounding).
+// "change" (a tone change to value Hz) or "known" (the sound is known up
+// to time).
 class SpeakerProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -23,7 +23,6 @@ class SpeakerProcessor extends AudioWorkletProcessor {
       const [kind, time, value] = event.data;
       if (kind === "change") this.speaker.speaker_change(time, value);
       else if (kind === "known") this.speaker.speaker_known_until(time);
-      else if (kind === "silence") this.speaker.speaker_silence(value);
     };
   }
 
