@@ -49,6 +49,9 @@ keluma_game_library()
 
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 set(page_imports ${CMAKE_SOURCE_DIR}/platform/browser/page_imports.js)
+# The page's own files, copied beside the program whenever one changes.
+set(page_files ${CMAKE_SOURCE_DIR}/platform/browser/index.html
+  ${CMAKE_SOURCE_DIR}/platform/browser/page.js ${CMAKE_SOURCE_DIR}/platform/browser/page_audio.js)
 add_executable(keluma shell/main.cpp)
 target_link_libraries(keluma PRIVATE keluma_game keluma_browser)
 keluma_warnings(keluma)
@@ -64,12 +67,9 @@ target_link_options(keluma PRIVATE
   "SHELL:--js-library ${page_imports}" ${embedded})
 set_target_properties(keluma PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${web_dir}
-  LINK_DEPENDS "${page_imports};${pic_files};${CMAKE_SOURCE_DIR}/platform/browser/page_audio.js")
+  LINK_DEPENDS "${page_imports};${pic_files};${page_files}")
 add_custom_command(TARGET keluma POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different
-          ${CMAKE_SOURCE_DIR}/platform/browser/index.html
-          ${CMAKE_SOURCE_DIR}/platform/browser/page.js
-          ${CMAKE_SOURCE_DIR}/platform/browser/page_audio.js ${web_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${web_dir}
   VERBATIM)
 
 # The loudspeaker for the page's audio worklet: the renderer in a module of

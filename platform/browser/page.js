@@ -17,6 +17,7 @@ var kelumaPage = (function () {
 
   let wakeUp = null;
   let timer = 0;
+  let padPressed = false;
   const kept = {};
 
   function setState(state) {
@@ -166,8 +167,8 @@ var kelumaPage = (function () {
       setState(waiting ? "waiting" : "running");
     },
     // The pads are looked at whether or not the browser has told of them:
-    // a pad there before the page loaded plays without an event. A press
-    // may start the sound, where the browser lets it.
+    // a pad there before the page loaded plays without an event. A new
+    // press may start the sound, where the browser lets it.
     gamepads(values, maxPads) {
       if (!navigator.getGamepads) return 0;
       let count = 0;
@@ -180,7 +181,8 @@ var kelumaPage = (function () {
         pressed = pressed || pad.buttons.some(button => button.pressed);
         ++count;
       }
-      if (pressed) kelumaAudio.start();
+      if (pressed && !padPressed) kelumaAudio.start();
+      padPressed = pressed;
       return count;
     },
   };
