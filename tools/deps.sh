@@ -5,7 +5,7 @@
 #   tools/deps.sh test     all that, and what the tests need
 set -eu
 
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libcli11-dev scdoc console-setup-linux hershey-fonts-data"
 case "${1:-play}" in
 play) ;;
 browser) packages="$packages emscripten" ;;

@@ -25,12 +25,16 @@ int initial_zoom() {
 
 }  // namespace
 
-std::unique_ptr<GameWindow> GameWindow::open() {
+std::unique_ptr<GameWindow> GameWindow::open(int zoom, bool fullscreen) {
     std::unique_ptr<GameWindow> game_window(new GameWindow);
-    const int zoom = initial_zoom();
-    SDL_Window* window = SDL_CreateWindow("KELUMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          MONITOR_WIDTH * zoom, MONITOR_HEIGHT * zoom,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (zoom <= 0) {
+        zoom = initial_zoom();
+    }
+    SDL_Window* window = SDL_CreateWindow(
+        "KELUMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, MONITOR_WIDTH * zoom,
+        MONITOR_HEIGHT * zoom,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+            (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) {
         return nullptr;
     }
@@ -48,6 +52,7 @@ std::unique_ptr<GameWindow> GameWindow::open() {
         return nullptr;
     }
     SDL_SetTextureScaleMode(game_window->screen_, SDL_ScaleModeNearest);
+    SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_RaiseWindow(window);
     SDL_StartTextInput();
     return game_window;
@@ -78,10 +83,11 @@ void GameWindow::show() {
     shown_ = true;
 }
 
-void GameWindow::toggle_fullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+bool GameWindow::toggle_fullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    return fullscreen;
 }
 
 void GameWindow::upload(const Graphics& graphics) {

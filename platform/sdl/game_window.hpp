@@ -15,8 +15,10 @@ class Graphics;
 // 4:3 shape of an EGA monitor.
 class GameWindow {
 public:
-    // The window, shown at once; nullptr when none can be made.
-    static std::unique_ptr<GameWindow> open();
+    // The window, shown at once, `zoom` times the monitor's 640 x 480 (0:
+    // the most that the desktop fits), or in full screen; nullptr when none
+    // can be made.
+    static std::unique_ptr<GameWindow> open(int zoom, bool fullscreen);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -26,7 +28,8 @@ public:
     void hide();
     void show();
     bool shown() const { return shown_; }
-    void toggle_fullscreen();
+    // Switches full screen on or off; whether it is on now.
+    bool toggle_fullscreen();
     void set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
     // Draws the screen through its palette and shows it.
     void present(const Graphics& graphics);

@@ -112,13 +112,19 @@ public:
                          options.replay ? VirtualClock::NOON : local_time_of_day()),
           replaying_(options.replay),
           pictures_folder_(std::move(options.pictures_folder)),
+          fullscreen_(options.fullscreen),
+          window_scale_(options.window_scale),
+          fullscreen_switched_(std::move(options.fullscreen_switched)),
+          mute_switched_(std::move(options.mute_switched)),
           display_(open_display()),
           captures_(captures_in(std::move(options.capture_dir))) {
+        state_.muted = options.muted;
         record_to(options.recording);
         // Without a display the game never gets to make a sound.
         if (display_) {
             const QuietStandardError quiet;
             audio_ = AudioOut::open(real_);
+            silence_audio();
             pads_ = std::make_unique<GamepadInput>();
         }
         wait_.pacing() = Pacing(real_.now());
@@ -150,7 +156,7 @@ public:
             window_->show();
         } else {
             const QuietStandardError quiet;
-            window_ = GameWindow::open();
+            window_ = GameWindow::open(window_scale_, fullscreen_);
         }
         if (!window_) {
             return false;
@@ -320,10 +326,16 @@ private:
 
     void window_key(const SDL_Keysym& key) {
         if (is_fullscreen_toggle(key)) {
-            window_->toggle_fullscreen();
+            fullscreen_ = window_->toggle_fullscreen();
+            if (fullscreen_switched_) {
+                fullscreen_switched_(fullscreen_);
+            }
         } else if (is_mute_toggle(key)) {
             state_.muted = !state_.muted;
             silence_audio();
+            if (mute_switched_) {
+                mute_switched_(state_.muted);
+            }
         } else if (key.sym == SDLK_F12) {
             screenshot();
         } else if (state_.paused) {
@@ -500,6 +512,10 @@ private:
     PreciseSleep precise_sleep_;
     PacedWait wait_{*this, 0};
     const std::filesystem::path pictures_folder_;
+    bool fullscreen_;
+    const int window_scale_;
+    const std::function<void(bool)> fullscreen_switched_;
+    const std::function<void(bool)> mute_switched_;
     bool display_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<GamepadInput> pads_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,13 @@ struct SdlOptions {
     std::filesystem::path recording{};        // empty: nothing is recorded
     std::filesystem::path capture_dir{};      // empty: no captures
     std::filesystem::path pictures_folder{};  // of the screenshots; else the working directory
+    bool fullscreen = false;                  // at the start
+    int window_scale = 0;                     // times 640 x 480; 0: the most the desktop fits
+    bool muted = false;                       // at the start
+    // Told when the player switches full screen or the sound with the
+    // window's keys.
+    std::function<void(bool)> fullscreen_switched{};
+    std::function<void(bool)> mute_switched{};
 };
 
 // The real window, keyboard and audio device, on the virtual clock paced

@@ -5,10 +5,12 @@
 
 namespace keluma {
 
-// In the browser there is one backend, the page's. The page sets
-// KELUMA_INPUT (a script's file) and KELUMA_PACE (real, the default, or
-// none) from its address.
-std::unique_ptr<Backend> backend_from_environment() {
+// In the browser there is one backend, the page's, and no command line.
+// The page sets KELUMA_INPUT (a script's file) and KELUMA_PACE (real, the
+// default, or none) from its address.
+std::unique_ptr<Backend> backend_from_command_line(int /*argc*/, const char* const* /*argv*/,
+                                                   std::ostream& /*out*/,
+                                                   std::ostream& /*errors*/) {
     BrowserOptions options;
     if (const std::string input(environment_variable("KELUMA_INPUT")); !input.empty()) {
         options.script = read_input_script(input);

@@ -1,11 +1,16 @@
 #include "platform/host/environment/backend_from_environment.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string_view>
 #include <utility>
 
+#include "platform/host/environment/setting_values.hpp"
+#include "platform/host/environment/settings_file.hpp"
 #include "platform/host/environment/settings_reading.hpp"
 #include "platform/host/environment/user_dirs.hpp"
 #include "platform/machine/program_end.hpp"
@@ -15,6 +20,15 @@ namespace keluma {
 
 namespace {
 
+std::filesystem::path config_home() {
+    const std::string_view config_home = environment_variable("XDG_CONFIG_HOME");
+    if (config_home.starts_with('/')) {
+        return config_home;
+    }
+    const std::string_view home = environment_variable("HOME");
+    return home.empty() ? std::filesystem::path{} : std::filesystem::path(home) / ".config";
+}
+
 // The user's folder of pictures from the XDG user directories file, if
 // it names one.
 std::filesystem::path pictures_folder_from_environment() {
@@ -22,62 +36,129 @@ std::filesystem::path pictures_folder_from_environment() {
     if (home.empty()) {
         return {};
     }
-    const std::string_view config_home = environment_variable("XDG_CONFIG_HOME");
-    const std::filesystem::path config = config_home.starts_with('/')
-                                             ? std::filesystem::path(config_home)
-                                             : std::filesystem::path(home) / ".config";
-    std::ifstream file(config / "user-dirs.dirs", std::ios::binary);
+    std::ifstream file(config_home() / "user-dirs.dirs", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
     return pictures_folder_in(text, home).value_or(std::filesystem::path{});
 }
 
-}  // namespace
+[[noreturn]] void bad_variable(const char* name, std::string_view value, std::string_view why) {
+    end_program(BAD_SETTING_EXIT,
+                std::string(name) + "=" + std::string(value) + ": " + std::string(why));
+}
 
-bool headless_from_environment() {
+// The option's text, else the variable's.
+std::string text_setting(const std::optional<std::string>& option, const char* variable) {
+    return option ? *option : std::string(environment_variable(variable));
+}
+
+// The same as a path, which counts from where the program started, also
+// once it has gone into the game's directory.
+std::filesystem::path path_setting(const std::optional<std::string>& option,
+                                   const char* variable, const CommandLine& line) {
+    const std::filesystem::path path = text_setting(option, variable);
+    return line.directory && !path.empty() ? std::filesystem::absolute(path) : path;
+}
+
+// The option, else the variable (1 or 0), else what the settings file kept.
+bool switch_setting(std::optional<bool> option, const char* variable, std::optional<bool> kept) {
+    if (option) {
+        return *option;
+    }
+    if (const std::string_view value = environment_variable(variable); !value.empty()) {
+        const std::optional<bool> on = on_or_off(value);
+        if (!on) {
+            bad_variable(variable, value, NOT_ON_OR_OFF);
+        }
+        return *on;
+    }
+    return kept.value_or(false);
+}
+
+int window_scale_setting(std::optional<int> option) {
+    if (option) {
+        return *option;
+    }
+    constexpr const char* VARIABLE = "KELUMA_WINDOW_SCALE";
+    const std::string_view value = environment_variable(VARIABLE);
+    if (value.empty()) {
+        return 0;
+    }
+    const std::optional<int> scale = window_scale(value);
+    if (!scale) {
+        bad_variable(VARIABLE, value, NOT_A_WINDOW_SCALE);
+    }
+    return *scale;
+}
+
+bool headless_from_environment(const CommandLine& line) {
+    if (line.headless) {
+        return true;
+    }
     const std::string_view video = environment_variable("KELUMA_VIDEO");
     if (video.empty() || video == "sdl") {
         return false;
     }
     if (video != "headless") {
-        throw ProgramEnd{BAD_SETTING_EXIT, "KELUMA_VIDEO=" + std::string(video) +
-                                               ": unknown video backend (headless or sdl)"};
+        bad_variable("KELUMA_VIDEO", video, "unknown video backend (headless or sdl)");
     }
     return true;
 }
 
-std::optional<HeadlessOptions> headless_options_from_environment() {
-    if (!headless_from_environment()) {
+}  // namespace
+
+std::optional<HeadlessOptions> headless_options_from_environment(const CommandLine& line) {
+    if (!headless_from_environment(line)) {
         return std::nullopt;
     }
     HeadlessOptions options;
-    if (const std::string input(environment_variable("KELUMA_INPUT")); !input.empty()) {
+    if (const std::string input = text_setting(line.replay, "KELUMA_INPUT"); !input.empty()) {
         options.script = read_input_script(input);
         options.script_name = input;
     }
-    options.capture_dir = environment_variable("KELUMA_CAPTURE");
-    options.recording = environment_variable("KELUMA_RECORD");
+    options.capture_dir = path_setting(line.capture, "KELUMA_CAPTURE", line);
+    options.recording = path_setting(line.record, "KELUMA_RECORD", line);
     return options;
 }
 
-SdlOptions sdl_options_from_environment() {
+SdlOptions sdl_options_from_environment(const CommandLine& line, std::ostream& errors) {
     SdlOptions options;
-    if (const std::string input(environment_variable("KELUMA_INPUT")); !input.empty()) {
+    if (const std::string input = text_setting(line.replay, "KELUMA_INPUT"); !input.empty()) {
         options.replay = true;
         options.script = read_input_script(input);
         options.script_name = input;
     }
-    options.capture_dir = environment_variable("KELUMA_CAPTURE");
-    options.recording = environment_variable("KELUMA_RECORD");
+    options.capture_dir = path_setting(line.capture, "KELUMA_CAPTURE", line);
+    options.recording = path_setting(line.record, "KELUMA_RECORD", line);
     options.pictures_folder = pictures_folder_from_environment();
+
+    const std::filesystem::path config = config_home();
+    auto settings = std::make_shared<SettingsFile>(
+        config.empty() ? config : config / "keluma" / "keluma.conf", errors);
+    options.fullscreen =
+        switch_setting(line.fullscreen, "KELUMA_FULLSCREEN", settings->kept().fullscreen);
+    options.muted = switch_setting(line.mute, "KELUMA_MUTE", settings->kept().mute);
+    options.window_scale = window_scale_setting(line.window_scale);
+    options.fullscreen_switched = [settings](bool on) { settings->keep_fullscreen(on); };
+    options.mute_switched = [settings](bool on) { settings->keep_mute(on); };
     return options;
 }
 
-std::unique_ptr<Backend> backend_from_environment() {
-    if (std::optional<HeadlessOptions> options = headless_options_from_environment()) {
-        return make_headless_backend(std::move(*options));
+std::unique_ptr<Backend> backend_from_command_line(int argc, const char* const* argv,
+                                                   std::ostream& out, std::ostream& errors) {
+    const CommandLine line = parse_command_line(argc, argv, out);
+    std::optional<HeadlessOptions> headless = headless_options_from_environment(line);
+    std::optional<SdlOptions> window;
+    if (!headless) {
+        window = sdl_options_from_environment(line, errors);
     }
-    return make_sdl_backend(sdl_options_from_environment());
+    if (line.directory && ::chdir(line.directory->c_str()) != 0) {
+        runtime_error_from_errno(errno, *line.directory, PATH_NOT_FOUND);
+    }
+    if (headless) {
+        return make_headless_backend(std::move(*headless));
+    }
+    return make_sdl_backend(std::move(*window));
 }
 
 }  // namespace keluma

@@ -1,33 +1,44 @@
 #pragma once
 
+#include <iosfwd>
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include "platform/backend.hpp"
+#include "platform/host/environment/command_line.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
 namespace keluma {
 
-// The one place that reads the KELUMA_* variables.
+// The one place that reads the KELUMA_* variables and the settings file,
+// and turns them, with the command line's options, into the backend's
+// options. An option wins over its variable, a variable over the settings
+// file. A bad value stops with exit code 64 and names the variable.
 
-// The headless run that the environment asks for: KELUMA_VIDEO=headless,
-// the script from the file named by KELUMA_INPUT (none: an empty script),
-// captures into KELUMA_CAPTURE (none: no captures). Nothing when
-// KELUMA_VIDEO is unset, empty or "sdl"; any other value stops with exit
-// code 64, an unreadable script with the runtime error that names it.
-std::optional<HeadlessOptions> headless_options_from_environment();
+// The headless run that the command line or the environment asks for
+// (--headless, KELUMA_VIDEO=headless): the script from the file named by
+// --replay or KELUMA_INPUT (none: an empty script), captures into --capture
+// or KELUMA_CAPTURE, a recording into --record or KELUMA_RECORD. Nothing
+// when KELUMA_VIDEO is unset, empty or "sdl"; any other value stops, an
+// unreadable script with the runtime error that names it.
+std::optional<HeadlessOptions> headless_options_from_environment(const CommandLine& line = {});
 
-// Whether KELUMA_VIDEO asks for the headless backend (as above).
-bool headless_from_environment();
+// The window's run: the script replayed, the recording and the captures as
+// for headless runs; full screen, the window's scale and the sound's mute
+// from the options, KELUMA_FULLSCREEN, KELUMA_WINDOW_SCALE and KELUMA_MUTE,
+// or the settings file, into which the window keys' changes go (its
+// complaints onto `errors`); screenshots into the pictures folder that the
+// XDG user directories name ($XDG_CONFIG_HOME/user-dirs.dirs, else
+// ~/.config/user-dirs.dirs).
+SdlOptions sdl_options_from_environment(const CommandLine& line = {},
+                                        std::ostream& errors = std::cerr);
 
-// The window's run: the script of KELUMA_INPUT replayed, KELUMA_RECORD,
-// KELUMA_CAPTURE as for headless runs; screenshots into the pictures folder
-// that the XDG user directories name ($XDG_CONFIG_HOME/user-dirs.dirs,
-// else ~/.config/user-dirs.dirs).
-SdlOptions sdl_options_from_environment();
-
-// The SDL backend, or the headless one that the environment asks for.
-std::unique_ptr<Backend> backend_from_environment();
+// The backend that the command line `argv` and the environment ask for;
+// --help and --version are answered on `out` and end the program. With
+// --directory, the program goes there once the options have been read.
+std::unique_ptr<Backend> backend_from_command_line(int argc, const char* const* argv,
+                                                   std::ostream& out, std::ostream& errors);
 
 }  // namespace keluma

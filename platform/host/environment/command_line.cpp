@@ -1,0 +1,112 @@
+#include "platform/host/environment/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <string>
+
+#include "platform/host/environment/setting_values.hpp"
+#include "platform/machine/program_end.hpp"
+
+namespace keluma {
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "Usage: keluma [OPTION]...\n"
+    "The maze game KELUMA: a pug collects flowers and fruit, away from devils and fires.\n"
+    "\n"
+    "  --fullscreen, --no-fullscreen  start in full screen, or in a window   KELUMA_FULLSCREEN=1|0\n"
+    "  --window-scale N               the window N times 640 x 480 (1 to 8)  KELUMA_WINDOW_SCALE=N\n"
+    "  --mute, --no-mute              start with the sound off, or on        KELUMA_MUTE=1|0\n"
+    "  --record FILE                  write the keys as an input script      KELUMA_RECORD=FILE\n"
+    "  --replay FILE                  play the input script FILE             KELUMA_INPUT=FILE\n"
+    "  --headless                     no window, on a virtual clock          KELUMA_VIDEO=headless\n"
+    "  --capture DIR                  shots and sound logs into DIR          KELUMA_CAPTURE=DIR\n"
+    "  --directory DIR                keep the game's files in DIR, not in the working directory\n"
+    "  --help, --version              this text; the version\n"
+    "\n"
+    "An option wins over its variable, both over $XDG_CONFIG_HOME/keluma/keluma.conf\n"
+    "(~/.config/keluma/keluma.conf), where full screen and mute are kept.\n"
+    "Exit status: 0 at every orderly end; 64 a bad option, variable or script line; 66 the\n"
+    "script used up; 2, 3, 5, 100, 101, 203 runtime errors; 70 a bug. See keluma(6).\n";
+
+[[noreturn]] void bad_command_line(std::string_view what) {
+    end_program(BAD_SETTING_EXIT,
+                "keluma: " + std::string(what) + " (keluma --help lists the options)");
+}
+
+// What CLI11 found wrong, in words of ours where its own are obscure.
+std::string what_is_wrong(const CLI::ParseError& error) {
+    const std::string what = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        const std::string extras = what.substr(what.find(": ") + 2);
+        return (extras.starts_with('-') ? "unknown option " : "unexpected argument ") + extras;
+    }
+    if (what.ends_with(" was given a disallowed flag override")) {
+        return "--" + what.substr(0, what.find(' ')) + " takes no value";
+    }
+    if (what.ends_with(" missing")) {
+        return what.substr(0, what.find(':')) + " needs a value";
+    }
+    return what;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out) {
+    CLI::App app;
+    app.set_help_flag();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    bool help = false;
+    bool version = false;
+    bool fullscreen = false;
+    bool mute = false;
+    bool headless = false;
+    std::string scale, record, replay, capture, directory;
+    app.add_flag("--help", help);
+    app.add_flag("--version", version);
+    CLI::Option* fullscreen_option =
+        app.add_flag("--fullscreen,!--no-fullscreen", fullscreen)->disable_flag_override();
+    CLI::Option* mute_option = app.add_flag("--mute,!--no-mute", mute)->disable_flag_override();
+    app.add_flag("--headless", headless)->disable_flag_override();
+    CLI::Option* scale_option = app.add_option("--window-scale", scale);
+    CLI::Option* record_option = app.add_option("--record", record);
+    CLI::Option* replay_option = app.add_option("--replay", replay);
+    CLI::Option* capture_option = app.add_option("--capture", capture);
+    CLI::Option* directory_option = app.add_option("--directory", directory);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        bad_command_line(what_is_wrong(error));
+    }
+    if (help || version) {
+        out << (help ? USAGE : "KELUMA " KELUMA_VERSION "\n") << std::flush;
+        end_program(0);
+    }
+
+    CommandLine line;
+    line.headless = headless;
+    if (fullscreen_option->count() > 0) {
+        line.fullscreen = fullscreen;
+    }
+    if (mute_option->count() > 0) {
+        line.mute = mute;
+    }
+    if (scale_option->count() > 0) {
+        line.window_scale = window_scale(scale);
+        if (!line.window_scale) {
+            bad_command_line("--window-scale " + scale + ": " + std::string(NOT_A_WINDOW_SCALE));
+        }
+    }
+    const auto given = [](const CLI::Option* option, std::string& value) {
+        return option->count() > 0 ? std::optional<std::string>(std::move(value)) : std::nullopt;
+    };
+    line.record = given(record_option, record);
+    line.replay = given(replay_option, replay);
+    line.capture = given(capture_option, capture);
+    line.directory = given(directory_option, directory);
+    return line;
+}
+
+}  // namespace keluma
