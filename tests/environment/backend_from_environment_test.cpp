@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/host/environment/settings_file.hpp"
 #include "platform/machine/program_end.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
@@ -17,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* VARIABLES[] = {"KELUMA_VIDEO",  "KELUMA_INPUT", "KELUMA_CAPTURE",
-                                     "KELUMA_RECORD", "HOME",         "XDG_CONFIG_HOME"};
+constexpr const char* VARIABLES[] = {
+    "KELUMA_VIDEO",      "KELUMA_INPUT",        "KELUMA_CAPTURE", "KELUMA_RECORD", "HOME",
+    "XDG_CONFIG_HOME",   "KELUMA_FULLSCREEN",   "KELUMA_MUTE",    "KELUMA_WINDOW_SCALE"};
 
 // Sets the variables for one test and puts the old values back.
 class Environment : public ::testing::Test {
@@ -157,6 +161,135 @@ TEST_F(Environment, AnUnreadableScriptIsARuntimeErrorNamingIt) {
         EXPECT_EQ(end.exit_code, unreadable.number) << unreadable.file;
         EXPECT_EQ(end.diagnostic, "Runtime error " + std::to_string(unreadable.number) + ": " +
                                       unreadable.file.string() + ": " + unreadable.reason);
+    }
+}
+
+TEST_F(Environment, AnOptionWinsOverItsVariable) {
+    const fs::path mine = dir_.path() / "mine.txt";
+    const fs::path theirs = dir_.path() / "theirs.txt";
+    std::ofstream(mine) << "key Enter\n";
+    std::ofstream(theirs) << "key Esc\n";
+    set("KELUMA_VIDEO", "vga");
+    set("KELUMA_INPUT", theirs.string());
+    set("KELUMA_RECORD", "theirs.rec");
+    set("KELUMA_CAPTURE", "their-shots");
+    CommandLine line;
+    line.headless = true;
+    line.replay = mine.string();
+    line.record = "mine.rec";
+    line.capture = "my-shots";
+    const std::optional<HeadlessOptions> options = headless_options_from_environment(line);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->script, "key Enter\n");
+    EXPECT_EQ(options->script_name, mine.string());
+    EXPECT_EQ(options->recording, "mine.rec");
+    EXPECT_EQ(options->capture_dir, "my-shots");
+
+    // The same for the window, with the variable alone where no option is.
+    unsetenv("KELUMA_VIDEO");
+    line = {};
+    line.replay = mine.string();
+    const SdlOptions window = sdl_options_from_environment(line);
+    EXPECT_TRUE(window.replay);
+    EXPECT_EQ(window.script, "key Enter\n");
+    EXPECT_EQ(window.recording, "theirs.rec");
+    EXPECT_EQ(window.capture_dir, "their-shots");
+}
+
+TEST_F(Environment, WithTheGamesDirectoryThePathsCountFromTheStart) {
+    set("KELUMA_VIDEO", "headless");
+    set("KELUMA_RECORD", "game.rec");
+    CommandLine line;
+    line.directory = "/somewhere";
+    line.capture = "shots";
+    const std::optional<HeadlessOptions> options = headless_options_from_environment(line);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->recording, fs::current_path() / "game.rec");
+    EXPECT_EQ(options->capture_dir, fs::current_path() / "shots");
+}
+
+// Full screen, mute and the window's scale from the settings file, the
+// variables and the options, each winning over the one before.
+TEST_F(Environment, TheWindowsSettingsKeptAndOverridden) {
+    const struct {
+        const char* file;
+        std::vector<std::pair<const char*, const char*>> variables;
+        CommandLine line;
+        bool fullscreen;
+        bool muted;
+        int scale;
+        bool told = false;  // that the file is broken
+    } cases[] = {
+        {nullptr, {}, {}, false, false, 0},
+        {"fullscreen=1\nmute=1\n", {}, {}, true, true, 0},
+        {"fullscreen=1\nmute=0\n", {{"KELUMA_FULLSCREEN", "0"}, {"KELUMA_MUTE", "1"}}, {},
+         false, true, 0},
+        {"mute=0\n", {{"KELUMA_MUTE", "1"}}, {.mute = false}, false, false, 0},
+        {"fullscreen=0\n", {{"KELUMA_FULLSCREEN", "0"}}, {.fullscreen = true}, true, false, 0},
+        {nullptr, {{"KELUMA_WINDOW_SCALE", "2"}}, {}, false, false, 2},
+        {nullptr, {{"KELUMA_WINDOW_SCALE", "2"}}, {.window_scale = 3}, false, false, 3},
+        // A broken file counts as none.
+        {"fullscreen=1\nmute=ja\n", {}, {}, false, false, 0, true},
+    };
+    set("HOME", dir_.path().string());
+    const fs::path file = dir_.path() / ".config" / "keluma" / "keluma.conf";
+    for (const auto& run : cases) {
+        fs::remove_all(dir_.path() / ".config");
+        if (run.file != nullptr) {
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << run.file;
+        }
+        for (const char* name : {"KELUMA_FULLSCREEN", "KELUMA_MUTE", "KELUMA_WINDOW_SCALE"}) {
+            unsetenv(name);
+        }
+        for (const auto& [name, value] : run.variables) {
+            set(name, value);
+        }
+        std::ostringstream errors;
+        const SdlOptions options = sdl_options_from_environment(run.line, errors);
+        const std::string context = run.file != nullptr ? run.file : "no file";
+        EXPECT_EQ(options.fullscreen, run.fullscreen) << context;
+        EXPECT_EQ(options.muted, run.muted) << context;
+        EXPECT_EQ(options.window_scale, run.scale) << context;
+        EXPECT_EQ(errors.str().empty(), !run.told) << errors.str();
+    }
+}
+
+TEST_F(Environment, TheWindowKeysChangeOnlyWhatTheyChanged) {
+    set("XDG_CONFIG_HOME", (dir_.path() / "config").string());
+    const fs::path file = dir_.path() / "config" / "keluma" / "keluma.conf";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "mute=0\n";
+    // Muted for this run only; full screen switched on and off again.
+    CommandLine line;
+    line.mute = true;
+    const SdlOptions options = sdl_options_from_environment(line);
+    EXPECT_TRUE(options.muted);
+    options.fullscreen_switched(true);
+    EXPECT_EQ(test::read_file(file), settings_text({true, false}));
+    options.fullscreen_switched(false);
+    options.mute_switched(true);
+    EXPECT_EQ(test::read_file(file), settings_text({false, true}));
+}
+
+TEST_F(Environment, ABadSettingStopsAndNamesTheVariable) {
+    const struct {
+        const char* name;
+        const char* value;
+        const char* why;
+    } cases[] = {
+        {"KELUMA_FULLSCREEN", "yes", "neither 1 (on) nor 0 (off)"},
+        {"KELUMA_MUTE", "2", "neither 1 (on) nor 0 (off)"},
+        {"KELUMA_WINDOW_SCALE", "0", "not a whole number from 1 to 8"},
+        {"KELUMA_WINDOW_SCALE", "640x480", "not a whole number from 1 to 8"},
+    };
+    set("HOME", dir_.path().string());
+    for (const auto& bad : cases) {
+        set(bad.name, bad.value);
+        const ProgramEnd end = test::program_end_of([] { sdl_options_from_environment(); });
+        EXPECT_EQ(end.exit_code, 64);
+        EXPECT_EQ(end.diagnostic, std::string(bad.name) + "=" + bad.value + ": " + bad.why);
+        unsetenv(bad.name);
     }
 }
 

@@ -9,16 +9,16 @@ namespace keluma {
 // What the player asks for on the command line; each option that is not
 // given leaves its KELUMA_* variable (and the settings file) to decide.
 struct CommandLine {
-    std::optional<bool> fullscreen;
-    std::optional<int> window_scale;
-    std::optional<bool> mute;
-    std::optional<std::string> record;
-    std::optional<std::string> replay;
-    std::optional<std::string> capture;
+    std::optional<bool> fullscreen{};
+    std::optional<int> window_scale{};
+    std::optional<bool> mute{};
+    std::optional<std::string> record{};
+    std::optional<std::string> replay{};
+    std::optional<std::string> capture{};
     bool headless = false;
     // The game's directory, where it keeps its files; relative paths count
     // from where the program started.
-    std::optional<std::string> directory;
+    std::optional<std::string> directory{};
 };
 
 // The options in `argv` (argv[0] being the program). --help and --version

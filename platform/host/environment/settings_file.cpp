@@ -116,6 +116,10 @@ void SettingsFile::write() {
     }
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
+    if (error) {
+        report("not saved (" + error.message() + ")");
+        return;
+    }
     std::filesystem::path written = file_;
     written += ".new";
     {

@@ -1,0 +1,123 @@
+#include "platform/host/environment/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine/program_end.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace keluma {
+namespace {
+
+CommandLine parsed(std::vector<const char*> arguments, std::ostream& out) {
+    arguments.insert(arguments.begin(), "keluma");
+    return parse_command_line(static_cast<int>(arguments.size()), arguments.data(), out);
+}
+
+CommandLine parsed(std::vector<const char*> arguments) {
+    std::ostringstream out;
+    CommandLine line = parsed(std::move(arguments), out);
+    EXPECT_EQ(out.str(), "");
+    return line;
+}
+
+TEST(CommandLine, NothingGivenLeavesEverythingToTheEnvironment) {
+    const CommandLine line = parsed({});
+    EXPECT_FALSE(line.fullscreen);
+    EXPECT_FALSE(line.window_scale);
+    EXPECT_FALSE(line.mute);
+    EXPECT_FALSE(line.record);
+    EXPECT_FALSE(line.replay);
+    EXPECT_FALSE(line.capture);
+    EXPECT_FALSE(line.headless);
+    EXPECT_FALSE(line.directory);
+}
+
+TEST(CommandLine, EachOptionAndItsValue) {
+    const CommandLine line =
+        parsed({"--fullscreen", "--window-scale", "3", "--mute", "--record", "game.txt",
+                "--replay=demo.txt", "--headless", "--capture", "shots", "--directory", "/tmp"});
+    EXPECT_EQ(line.fullscreen, true);
+    EXPECT_EQ(line.window_scale, 3);
+    EXPECT_EQ(line.mute, true);
+    EXPECT_EQ(line.record, "game.txt");
+    EXPECT_EQ(line.replay, "demo.txt");
+    EXPECT_EQ(line.capture, "shots");
+    EXPECT_TRUE(line.headless);
+    EXPECT_EQ(line.directory, "/tmp");
+}
+
+TEST(CommandLine, TheNegativeSwitchesAndTheLastOfARepeatedOptionWin) {
+    const CommandLine line = parsed({"--mute", "--no-mute", "--fullscreen", "--no-fullscreen",
+                                     "--window-scale=2", "--window-scale=1", "--directory", "a",
+                                     "--directory", "b"});
+    EXPECT_EQ(line.mute, false);
+    EXPECT_EQ(line.fullscreen, false);
+    EXPECT_EQ(line.window_scale, 1);
+    EXPECT_EQ(line.directory, "b");
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndEnd) {
+    for (const char* option : {"--help", "--version"}) {
+        std::ostringstream out;
+        const ProgramEnd end = test::program_end_of([&] { parsed({"--mute", option}, out); });
+        EXPECT_EQ(end.exit_code, 0) << option;
+        EXPECT_EQ(end.diagnostic, "") << option;
+        if (std::string(option) == "--version") {
+            EXPECT_EQ(out.str(), "KELUMA " KELUMA_VERSION "\n");
+            continue;
+        }
+        const std::string help = out.str();
+        EXPECT_TRUE(help.starts_with("Usage: keluma [OPTION]...\n")) << help;
+        for (const char* named :
+             {"--fullscreen", "--no-fullscreen", "--window-scale N", "--mute", "--no-mute",
+              "--record FILE", "--replay FILE", "--headless", "--capture DIR", "--directory DIR",
+              "--help", "--version", "KELUMA_FULLSCREEN=1|0", "KELUMA_WINDOW_SCALE=N",
+              "KELUMA_MUTE=1|0", "KELUMA_RECORD=FILE", "KELUMA_INPUT=FILE",
+              "KELUMA_VIDEO=headless", "KELUMA_CAPTURE=DIR", "keluma.conf", "Exit status: 0",
+              " 64 ", " 66 ", "keluma(6)"}) {
+            EXPECT_NE(help.find(named), std::string::npos) << named;
+        }
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 100u) << line;
+        }
+    }
+}
+
+TEST(CommandLine, AWrongArgumentEndsWithOneLineThatSaysWhat) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* what;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-f"}, "unknown option -f"},
+        {{"KELUMA.dat"}, "unexpected argument KELUMA.dat"},
+        {{"--window-scale", "0"}, "--window-scale 0: not a whole number from 1 to 8"},
+        {{"--window-scale", "9"}, "--window-scale 9: not a whole number from 1 to 8"},
+        {{"--window-scale=2x"}, "--window-scale 2x: not a whole number from 1 to 8"},
+        {{"--window-scale", "-1"}, "--window-scale -1: not a whole number from 1 to 8"},
+        {{"--window-scale"}, "--window-scale needs a value"},
+        {{"--record"}, "--record needs a value"},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--capture"}, "--capture needs a value"},
+        {{"--fullscreen=1"}, "--fullscreen takes no value"},
+        {{"--headless=0"}, "--headless takes no value"},
+        // A wrong argument is told even beside --help.
+        {{"--help", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto& wrong : cases) {
+        std::ostringstream out;
+        const ProgramEnd end = test::program_end_of([&] { parsed(wrong.arguments, out); });
+        EXPECT_EQ(end.exit_code, 64) << wrong.what;
+        EXPECT_EQ(end.diagnostic,
+                  "keluma: " + std::string(wrong.what) + " (keluma --help lists the options)");
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+}  // namespace
+}  // namespace keluma
