@@ -16,9 +16,10 @@ Vielen Dank für Ihr Interesse...'
 no_display=$'Leider nur für EGA/VGA vorgesehen! Sorry...\n\aBitte den BGI-Treiber ins Verzeichnis Kopieren...\n\r'
 
 # check NAME EXIT_CODE STDOUT STDERR_START [VARIABLE=VALUE...]: runs the game
-# with those variables (script.txt holds $script), standard input $input and
-# standard output $stdout (default: captured). Standard error must start
-# with STDERR_START, or be empty when that is.
+# with those variables and the arguments in the array `arguments` (which
+# it empties; script.txt holds $script), standard input $input and standard output
+# $stdout (default: captured). Standard error must start with STDERR_START,
+# be empty when that is, or be exactly that one line when $whole_line is set.
 check() {
     local name=$1 want_code=$2 want_out=$3 want_err=$4
     shift 4
@@ -28,14 +29,18 @@ check() {
     printf '%s' "${script:-}" >"$dir/script.txt"
     (cd "$dir" && printf '%b' "${input:-}" |
         env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u KELUMA_VIDEO -u KELUMA_INPUT \
-            -u KELUMA_CAPTURE "$@" "$keluma" >"${stdout:-$dir/out}" 2>"$dir/err")
+            -u KELUMA_CAPTURE "$@" "$keluma" ${arguments[@]+"${arguments[@]}"} \
+            >"${stdout:-$dir/out}" 2>"$dir/err")
     local code=$?
+    arguments=()
     local out=""
     [ -z "${stdout:-}" ] && out=$(cat "$dir/out")
     local err
     err=$(cat "$dir/err")
     local err_ok=yes
-    if [ -z "$want_err" ]; then
+    if [ -n "${whole_line:-}" ]; then
+        [ "$err" = "$want_err" ] || err_ok=
+    elif [ -z "$want_err" ]; then
         [ -z "$err" ] || err_ok=
     else
         [ "${err#"$want_err"}" != "$err" ] || err_ok=
@@ -74,5 +79,69 @@ check missing_script 2 "" "Runtime error 2: missing.txt: " \
 # The script is used up while the game waits for a key.
 script=$'wait 100\n' \
     check script_used_up 66 "" "input script ended" KELUMA_VIDEO=headless KELUMA_INPUT=script.txt
+
+# The command line: --help and --version answer and end, a wrong option or
+# value is told in one line.
+version=$(sed -n 's/^project(keluma VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+arguments=(--version); check version 0 "KELUMA $version" ""
+help=$("$keluma" --help)
+arguments=(--help); check help 0 "$help" ""
+case "$help" in
+"Usage: keluma [OPTION]..."*"KELUMA_VIDEO=headless"*"Exit status"*) echo "ok   help_text" ;;
+*) echo "FAIL help_text: $help"; failures=$((failures + 1)) ;;
+esac
+hint=" (keluma --help lists the options)"
+whole_line=yes
+arguments=(--fullscreen --bogus); check unknown_option 64 "" "keluma: unknown option --bogus$hint"
+arguments=(--window-scale 0); check bad_window_scale 64 "" \
+    "keluma: --window-scale 0: not a whole number from 1 to 8$hint"
+arguments=(--replay); check missing_value 64 "" "keluma: --replay needs a value$hint"
+check bad_mute_variable 64 "" "KELUMA_MUTE=on: neither 1 (on) nor 0 (off)" KELUMA_MUTE=on
+arguments=(--directory missing --headless); check missing_directory 2 "" \
+    "Runtime error 2: missing: No such file or directory"
+# A broken settings file is told in one line, and the game goes on.
+mkdir -p "$work/config/keluma"
+printf 'fullscreen=1\nsound=0\n' >"$work/config/keluma/keluma.conf"
+input='\n' check broken_settings 0 "$no_display" \
+    "keluma: $work/config/keluma/keluma.conf: line 2: unknown setting 'sound' (fullscreen, mute); the file is ignored" \
+    XDG_CONFIG_HOME="$work/config"
+whole_line=
+
+# Each option does what its variable does, and wins beside it: the same
+# headless run gives the same shots, sound, recording and highscore file.
+script=$'wait 100\ntype Mops\nkey Enter\nwait 100\nkey n\nwait 2500\nkey Right Right\nwait 300\nshot field\nkey Esc\nwait 100\nshot scores\nkey Enter\n'
+script="$script" check by_variables 0 "$farewell" "" KELUMA_VIDEO=headless \
+    KELUMA_INPUT=script.txt KELUMA_CAPTURE=shots KELUMA_RECORD=game.rec
+by_options=(--headless --replay script.txt --capture shots --record game.rec)
+arguments=("${by_options[@]}")
+script="$script" check by_options 0 "$farewell" ""
+arguments=("${by_options[@]}")
+script="$script" check beside_variables 0 "$farewell" "" KELUMA_VIDEO=vga \
+    KELUMA_INPUT=missing.txt KELUMA_CAPTURE=elsewhere KELUMA_RECORD=elsewhere.rec
+# The game's files in another directory, the paths counting from the start:
+# the highscore file goes there, the rest beside the script.
+mkdir -p "$work/in_directory/files"
+cp "$sprites"/*.pic "$work/in_directory/files/"
+arguments=("${by_options[@]}" --directory files)
+script="$script" check in_directory 0 "$farewell" ""
+[ -e "$work/in_directory/KELUMA.dat" ] && {
+    echo "FAIL in_directory: the highscore file beside the script"
+    failures=$((failures + 1))
+}
+mv "$work/in_directory/files/KELUMA.dat" "$work/in_directory/"
+for run in by_options beside_variables in_directory; do
+    same=yes
+    for file in shots/field.png shots/scores.png shots/sound.log shots/sound.wav game.rec \
+        KELUMA.dat; do
+        cmp -s "$work/by_variables/$file" "$work/$run/$file" || { same=; echo "  $file differs"; }
+    done
+    [ -e "$work/$run/elsewhere" ] || [ -e "$work/$run/elsewhere.rec" ] && same=
+    if [ -n "$same" ]; then
+        echo "ok   same_run_$run"
+    else
+        echo "FAIL same_run_$run: not the run of the variables"
+        failures=$((failures + 1))
+    fi
+done
 
 [ "$failures" -eq 0 ]
