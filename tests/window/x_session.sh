@@ -6,11 +6,13 @@
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 game_pid=
 window=
 
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -58,6 +60,14 @@ start_x_server() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
+# openbox on that display, as a player's desktop has a window manager.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    retry 50 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
+}
+
 # The game's directory, $work/game, with the sprite files.
 prepare_game_directory() {
     mkdir "$work/game"
@@ -67,13 +77,16 @@ prepare_game_directory() {
 # The game in its directory (prepared if it is not yet), until its window is
 # there; `window` is its id. The software renderer keeps it light (no OpenGL
 # emulated on the processor); the audio device is the machine's own, if it
-# has one. Variables given as arguments (NAME=VALUE) go to the game.
+# has one. Variables given as arguments (NAME=VALUE) go to the game, and
+# the options in the array `game_options`; the window's title is to match
+# $window_title ('^KELUMA$' unless given).
 start_game() {
     [ -d "$work/game" ] || prepare_game_directory
     (cd "$work/game" && exec env SDL_RENDER_DRIVER=software "$@" \
-        "$keluma" >"$work/game.out" 2>"$work/game.err" </dev/null) &
+        "$keluma" ${game_options[@]+"${game_options[@]}"} \
+        >"$work/game.out" 2>"$work/game.err" </dev/null) &
     game_pid=$!
-    window=$(timeout 15 xdotool search --sync --name '^KELUMA$' | head -n 1)
+    window=$(timeout 15 xdotool search --sync --name "${window_title:-^KELUMA$}" | head -n 1)
     [ -n "$window" ] || fail "no window named KELUMA"
 }
 
