@@ -48,6 +48,9 @@ icon="$prefix/share/icons/hicolor/128x128/apps/keluma.png"
 [ "$(/usr/bin/convert "$icon" -format '%w %h %[channels]' info:)" = "128 128 srgba" ] ||
     fail "the icon is no 128 x 128 picture with transparency"
 
+[ "$(zcat "$prefix/share/man/man6/keluma.6.gz" | head -c 10000 | grep -c '^\.SH')" -gt 5 ] ||
+    fail "no manual page keluma(6)"
+
 farewell='KELUMA - Idee, Programm und Grafik: das KELUMA-Team, 2026
 Vielen Dank für Ihr Interesse...'
 # Runs the installed game from START with the variables given; the script
