@@ -30,11 +30,10 @@ std::unique_ptr<GameWindow> GameWindow::open(int zoom, bool fullscreen) {
     if (zoom <= 0) {
         zoom = initial_zoom();
     }
-    SDL_Window* window = SDL_CreateWindow(
-        "KELUMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, MONITOR_WIDTH * zoom,
-        MONITOR_HEIGHT * zoom,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-            (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    SDL_Window* window = SDL_CreateWindow("KELUMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          MONITOR_WIDTH * zoom, MONITOR_HEIGHT * zoom,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                              (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) {
         return nullptr;
     }

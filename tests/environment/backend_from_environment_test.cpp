@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* VARIABLES[] = {
-    "KELUMA_VIDEO",      "KELUMA_INPUT",        "KELUMA_CAPTURE", "KELUMA_RECORD", "HOME",
-    "XDG_CONFIG_HOME",   "KELUMA_FULLSCREEN",   "KELUMA_MUTE",    "KELUMA_WINDOW_SCALE"};
+constexpr const char* VARIABLES[] = {"KELUMA_VIDEO",      "KELUMA_INPUT", "KELUMA_CAPTURE",
+                                     "KELUMA_RECORD",     "HOME",         "XDG_CONFIG_HOME",
+                                     "KELUMA_FULLSCREEN", "KELUMA_MUTE",  "KELUMA_WINDOW_SCALE"};
 
 // Sets the variables for one test and puts the old values back.
 class Environment : public ::testing::Test {
@@ -222,8 +222,12 @@ TEST_F(Environment, TheWindowsSettingsKeptAndOverridden) {
     } cases[] = {
         {nullptr, {}, {}, false, false, 0},
         {"fullscreen=1\nmute=1\n", {}, {}, true, true, 0},
-        {"fullscreen=1\nmute=0\n", {{"KELUMA_FULLSCREEN", "0"}, {"KELUMA_MUTE", "1"}}, {},
-         false, true, 0},
+        {"fullscreen=1\nmute=0\n",
+         {{"KELUMA_FULLSCREEN", "0"}, {"KELUMA_MUTE", "1"}},
+         {},
+         false,
+         true,
+         0},
         {"mute=0\n", {{"KELUMA_MUTE", "1"}}, {.mute = false}, false, false, 0},
         {"fullscreen=0\n", {{"KELUMA_FULLSCREEN", "0"}}, {.fullscreen = true}, true, false, 0},
         {nullptr, {{"KELUMA_WINDOW_SCALE", "2"}}, {}, false, false, 2},

@@ -51,9 +51,9 @@ TEST(CommandLine, EachOptionAndItsValue) {
 }
 
 TEST(CommandLine, TheNegativeSwitchesAndTheLastOfARepeatedOptionWin) {
-    const CommandLine line = parsed({"--mute", "--no-mute", "--fullscreen", "--no-fullscreen",
-                                     "--window-scale=2", "--window-scale=1", "--directory", "a",
-                                     "--directory", "b"});
+    const CommandLine line =
+        parsed({"--mute", "--no-mute", "--fullscreen", "--no-fullscreen", "--window-scale=2",
+                "--window-scale=1", "--directory", "a", "--directory", "b"});
     EXPECT_EQ(line.mute, false);
     EXPECT_EQ(line.fullscreen, false);
     EXPECT_EQ(line.window_scale, 1);
@@ -72,13 +72,30 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndEnd) {
         }
         const std::string help = out.str();
         EXPECT_TRUE(help.starts_with("Usage: keluma [OPTION]...\n")) << help;
-        for (const char* named :
-             {"--fullscreen", "--no-fullscreen", "--window-scale N", "--mute", "--no-mute",
-              "--record FILE", "--replay FILE", "--headless", "--capture DIR", "--directory DIR",
-              "--help", "--version", "KELUMA_FULLSCREEN=1|0", "KELUMA_WINDOW_SCALE=N",
-              "KELUMA_MUTE=1|0", "KELUMA_RECORD=FILE", "KELUMA_INPUT=FILE",
-              "KELUMA_VIDEO=headless", "KELUMA_CAPTURE=DIR", "keluma.conf", "Exit status: 0",
-              " 64 ", " 66 ", "keluma(6)"}) {
+        for (const char* named : {"--fullscreen",
+                                  "--no-fullscreen",
+                                  "--window-scale N",
+                                  "--mute",
+                                  "--no-mute",
+                                  "--record FILE",
+                                  "--replay FILE",
+                                  "--headless",
+                                  "--capture DIR",
+                                  "--directory DIR",
+                                  "--help",
+                                  "--version",
+                                  "KELUMA_FULLSCREEN=1|0",
+                                  "KELUMA_WINDOW_SCALE=N",
+                                  "KELUMA_MUTE=1|0",
+                                  "KELUMA_RECORD=FILE",
+                                  "KELUMA_INPUT=FILE",
+                                  "KELUMA_VIDEO=headless",
+                                  "KELUMA_CAPTURE=DIR",
+                                  "keluma.conf",
+                                  "Exit status: 0",
+                                  " 64 ",
+                                  " 66 ",
+                                  "keluma(6)"}) {
             EXPECT_NE(help.find(named), std::string::npos) << named;
         }
         std::istringstream lines(help);

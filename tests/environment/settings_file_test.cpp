@@ -30,8 +30,8 @@ TEST(SettingsText, ReadAsWritten) {
         ASSERT_TRUE(std::holds_alternative<KeptSettings>(parsed)) << good.text;
         EXPECT_EQ(std::get<KeptSettings>(parsed), good.settings) << good.text;
     }
-    for (const KeptSettings settings : {KeptSettings{}, KeptSettings{true, false},
-                                        KeptSettings{std::nullopt, true}}) {
+    for (const KeptSettings settings :
+         {KeptSettings{}, KeptSettings{true, false}, KeptSettings{std::nullopt, true}}) {
         const auto again = parse_settings(settings_text(settings));
         ASSERT_TRUE(std::holds_alternative<KeptSettings>(again));
         EXPECT_EQ(std::get<KeptSettings>(again), settings);

@@ -54,8 +54,8 @@ std::string text_setting(const std::optional<std::string>& option, const char* v
 
 // The same as a path, which counts from where the program started, also
 // once it has gone into the game's directory.
-std::filesystem::path path_setting(const std::optional<std::string>& option,
-                                   const char* variable, const CommandLine& line) {
+std::filesystem::path path_setting(const std::optional<std::string>& option, const char* variable,
+                                   const CommandLine& line) {
     const std::filesystem::path path = text_setting(option, variable);
     return line.directory && !path.empty() ? std::filesystem::absolute(path) : path;
 }

@@ -8,23 +8,9 @@
 #include <system_error>
 
 #include "platform/host/environment/setting_values.hpp"
+#include "platform/host/environment/settings_reading.hpp"
 
 namespace keluma {
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-}  // namespace
 
 std::variant<KeptSettings, std::string> parse_settings(std::string_view text) {
     KeptSettings settings;

@@ -14,6 +14,17 @@ std::string_view environment_variable(const char* name) {
     return value == nullptr ? std::string_view{} : std::string_view{value};
 }
 
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::string read_input_script(const std::string& file) {
     // Failures with no closer match (a directory, say) count as access denied.
     const auto fail = [&file] { runtime_error_from_errno(errno, file, ACCESS_DENIED); };

@@ -2,23 +2,14 @@
 
 #include <string>
 
+#include "platform/host/environment/settings_reading.hpp"
+
 namespace keluma {
 
 namespace {
 
 constexpr std::string_view KEY = "XDG_PICTURES_DIR=";
 constexpr std::string_view HOME = "$HOME";
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The text inside the double quotes, with backslash escapes undone.
 std::optional<std::string> unquoted(std::string_view value) {
