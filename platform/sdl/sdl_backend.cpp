@@ -112,7 +112,7 @@ public:
                          options.replay ? VirtualClock::NOON : local_time_of_day()),
           replaying_(options.replay),
           pictures_folder_(std::move(options.pictures_folder)),
-          fullscreen_(options.fullscreen),
+          start_fullscreen_(options.fullscreen),
           window_scale_(options.window_scale),
           fullscreen_switched_(std::move(options.fullscreen_switched)),
           mute_switched_(std::move(options.mute_switched)),
@@ -156,7 +156,7 @@ public:
             window_->show();
         } else {
             const QuietStandardError quiet;
-            window_ = GameWindow::open(window_scale_, fullscreen_);
+            window_ = GameWindow::open(window_scale_, start_fullscreen_);
         }
         if (!window_) {
             return false;
@@ -326,9 +326,9 @@ private:
 
     void window_key(const SDL_Keysym& key) {
         if (is_fullscreen_toggle(key)) {
-            fullscreen_ = window_->toggle_fullscreen();
+            const bool fullscreen = window_->toggle_fullscreen();
             if (fullscreen_switched_) {
-                fullscreen_switched_(fullscreen_);
+                fullscreen_switched_(fullscreen);
             }
         } else if (is_mute_toggle(key)) {
             state_.muted = !state_.muted;
@@ -512,7 +512,7 @@ private:
     PreciseSleep precise_sleep_;
     PacedWait wait_{*this, 0};
     const std::filesystem::path pictures_folder_;
-    bool fullscreen_;
+    const bool start_fullscreen_;
     const int window_scale_;
     const std::function<void(bool)> fullscreen_switched_;
     const std::function<void(bool)> mute_switched_;

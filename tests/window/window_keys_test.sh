@@ -12,17 +12,6 @@ keluma=$(realpath "$1")
 sprites=$(realpath "$2")
 source "$(dirname "$0")/x_session.sh"
 
-audio="$work/audio.raw"
-# 48 kHz mono float samples, 4 bytes each.
-RATE_BYTES=192000
-
-# The loudest sample in the audio file between byte FROM and byte TO.
-loudest() {
-    od -An -v -f -j "$1" -N "$(($2 - $1))" "$audio" |
-        awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } }
-             END { printf "%.6f\n", m }'
-}
-audio_bytes() { stat -c %s "$audio"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Waits up to 5 s for the window's title to be TITLE (a regular expression).

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Full screen and mute, kept between runs in the settings file, under a
-# window manager: the window's scale from the command line; Alt+Enter and
+# window manager (the sound taken from SDL's disk audio driver): the window's scale from the command line; Alt+Enter and
 # Ctrl+F8 switch and are written to ~/.config/keluma/keluma.conf; the next
 # run starts with them; a variable and an option override them for one run
 # and leave the file as it was.
@@ -51,10 +51,18 @@ wait_for_title_text 'KELUMA - Ton aus'
 wait_for_settings 'fullscreen=1 mute=1 '
 end_game
 
-# Kept: the next run starts in full screen, muted.
+# Kept: the next run starts in full screen, muted: the melody under the
+# instructions stays silent.
 game_options=()
-window_title='^KELUMA - Ton aus$' start_game HOME="$work/home" SDL_AUDIODRIVER=dummy
+window_title='^KELUMA - Ton aus$' start_game HOME="$work/home" SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE="$audio"
 wait_for_size "$SCREEN" "full screen kept"
+wait_for_title
+give_name
+xdotool key j
+wait_for_colour "$RED" 40 70 528 70 "instructions page"
+sleep 1
+[ "$(loudest 0 "$(audio_bytes)")" = 0.000000 ] || fail "the melody sounds, muted as kept"
 
 # Switched back, and kept so.
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"

@@ -114,6 +114,20 @@ expect_orderly_end() {
     return 0
 }
 
+# The sound as SDL's disk audio driver writes it, with SDL_AUDIODRIVER=disk
+# SDL_DISKAUDIOFILE="$audio" given to the game: 48 kHz mono float samples,
+# 4 bytes each.
+audio="$work/audio.raw"
+RATE_BYTES=192000
+
+# The loudest sample in the audio file between byte FROM and byte TO.
+loudest() {
+    od -An -v -f -j "$1" -N "$(($2 - $1))" "$audio" |
+        awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } }
+             END { printf "%.6f\n", m }'
+}
+audio_bytes() { stat -c %s "$audio"; }
+
 # Writes a screenshot of the window to FILE.
 screenshot() { import -window "$window" "$1" 2>/dev/null; }
 
