@@ -90,6 +90,8 @@ case "$help" in
 "Usage: keluma [OPTION]..."*"KELUMA_VIDEO=headless"*"Exit status"*) echo "ok   help_text" ;;
 *) echo "FAIL help_text: $help"; failures=$((failures + 1)) ;;
 esac
+arguments=(--help)
+stdout=/dev/full check help_on_a_full_disk 101 "" "Runtime error 101: standard output: "
 hint=" (keluma --help lists the options)"
 whole_line=yes
 arguments=(--fullscreen --bogus); check unknown_option 64 "" "keluma: unknown option --bogus$hint"

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 
@@ -81,7 +82,11 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
         bad_command_line(what_is_wrong(error));
     }
     if (help || version) {
+        errno = 0;
         out << (help ? USAGE : "KELUMA " KELUMA_VERSION "\n") << std::flush;
+        if (!out) {
+            runtime_error_from_errno(errno != 0 ? errno : EIO, "standard output", WRITE_FAILED);
+        }
         end_program(0);
     }
 
