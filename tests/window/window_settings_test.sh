@@ -42,7 +42,7 @@ game_options=(--window-scale 1)
 start_game HOME="$work/home" SDL_AUDIODRIVER=dummy
 wait_for_size 640x480 "--window-scale 1"
 [ -e "$settings" ] && fail "a settings file before any key"
-xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+focus_window
 xdotool key alt+Return
 wait_for_size "$SCREEN" "full screen after Alt+Enter"
 wait_for_settings 'fullscreen=1 '
@@ -65,7 +65,7 @@ sleep 1
 [ "$(loudest 0 "$(audio_bytes)")" = 0.000000 ] || fail "the melody sounds, muted as kept"
 
 # Switched back, and kept so.
-xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+focus_window
 xdotool key alt+Return
 retry 50 size_is_not "$SCREEN" || fail "full screen did not end"
 wait_for_settings 'fullscreen=0 mute=1 '

@@ -60,12 +60,15 @@ start_x_server() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
-# openbox on that display, as a player's desktop has a window manager.
+# openbox on that display, as a player's desktop has a window manager,
+# until it has started up: it runs its start-up command once it manages
+# the windows.
 start_window_manager() {
     command -v openbox >/dev/null || fail "openbox is not installed"
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    openbox --sm-disable --startup "touch $work/wm.ready" >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    retry 50 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
+    wm_ready() { [ -e "$work/wm.ready" ]; }
+    retry 100 wm_ready || fail "openbox did not start"
 }
 
 # The game's directory, $work/game, with the sprite files.
@@ -231,9 +234,14 @@ wait_for_colour_gone() {
         fail "the $6 stayed (share $share_found)"
 }
 
+# Gives the window the keyboard, once it can take it: under a window manager
+# it is shown only after the manager has framed it.
+focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
+focus_window() { retry 50 focus || fail "cannot focus the window"; }
+
 # Return for the name, then waits for "Spielanleitung(J/N)? " in row 19.
 give_name() {
-    xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    focus_window
     xdotool key Return
     wait_for_colour "$LIGHT_GREY" 232 252 168 14 "question after the name"
 }
