@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/backend.hpp"
-#include "platform/host/environment/command_line.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/host/environment/command_line.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
 namespace keluma {
