@@ -1,9 +1,10 @@
 "use strict";
-// Figures of the browser version in headless Chromium, served from
-// 127.0.0.1: the sizes of its files, the time from the page's request to
-// the title on the canvas, and the page's processor time (its main
-// thread's tasks, from the DevTools protocol) while the game waits for a
-// key and while a level runs.
+// Figures of the browser version as shipped (every file of the folder), in
+// headless Chromium, served from 127.0.0.1: the sizes of its files and of
+// the whole payload, gzipped; the time from the page's request to the title
+// on the canvas; and the page's processor time (its main thread's tasks,
+// from the DevTools protocol) while the game waits for a key and while a
+// level runs with no key pressed.
 //
 // Usage: node browser_bench.js WEB_DIR NODE_MODULES [SECONDS]
 const fs = require("fs");
@@ -45,10 +46,16 @@ async function busyShare(session, seconds) {
 }
 
 async function main() {
-  for (const file of ["keluma.wasm", "keluma.js", "page.js", "index.html"]) {
+  let total = 0;
+  let totalGzipped = 0;
+  for (const file of fs.readdirSync(webDir).sort()) {
     const bytes = fs.readFileSync(path.join(webDir, file));
-    console.log(`${file}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, {level: 9}).length} gzipped`);
+    const gzipped = zlib.gzipSync(bytes, {level: 9}).length;
+    total += bytes.length;
+    totalGzipped += gzipped;
+    console.log(`${file}: ${bytes.length} bytes, ${gzipped} gzipped`);
   }
+  console.log(`payload: ${total} bytes, ${totalGzipped} gzipped`);
   const {server, url} = await serve(path.resolve(webDir));
   const browser = await chromium.launch({executablePath: "/usr/bin/chromium", args: ["--no-sandbox"]});
   try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/machine/time.hpp"
 
 namespace keluma {
@@ -46,6 +48,11 @@ public:
 
     // The loudspeaker changes to `hz` (0: silent) at time `at`.
     virtual void tone_change(Micros at, int hz) = 0;
+
+    // The game reads a line of at most `max_chars` characters on its
+    // screen, and has read it: a backend may offer a text field meanwhile.
+    virtual void line_input_begins(std::size_t /*max_chars*/) {}
+    virtual void line_input_ends() {}
 };
 
 }  // namespace keluma

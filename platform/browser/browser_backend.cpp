@@ -3,22 +3,26 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/browser/page.hpp"
 #include "platform/browser/page_audio.hpp"
+#include "platform/browser/page_frame.hpp"
 #include "platform/browser/page_gamepads.hpp"
 #include "platform/browser/page_key_events.hpp"
 #include "platform/host/clocked_backend.hpp"
 #include "platform/host/paced_wait.hpp"
 #include "platform/host/virtual_clock.hpp"
-#include "platform/machine/ega.hpp"
+#include "platform/machine/program_end.hpp"
 
 namespace keluma {
 
 namespace {
 
 constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
+// Polls let machine time fall up to a frame behind: the page wakes once a
+// frame while the game polls (its keys are taken at their moments all the
+// same).
+constexpr Micros POLL_LAG = FRAME_INTERVAL;
 // Longest sleep while a gamepad is there to be polled.
 constexpr Micros PAD_POLL = 16 * MICROS_PER_MS;
 // Unpaced, the page runs at least this often.
@@ -34,7 +38,9 @@ public:
         : ClockedBackend(parse_input_script(options.script, options.script_name),
                          options.script.empty() ? local_time_of_day() : VirtualClock::NOON),
           paced_(options.paced),
-          wait_(*this, page_micros()) {}
+          wait_(*this, page_micros()) {
+        wait_.pacing() = Pacing(page_micros(), POLL_LAG);
+    }
 
     ~BrowserBackend() override { keluma_page_ended(); }
 
@@ -49,10 +55,16 @@ public:
         keluma_page_screen(0);
         shown_ = false;
     }
+    // Before the game goes to its files.
     void show_screen_now() override {
+        keluma_page_files_used();
         if (screen_changed()) {
             present();
         }
+    }
+    void pump() override {
+        ClockedBackend::pump();
+        follow_controls();
     }
     void wait_for_input() override {
         keluma_page_waiting(1);
@@ -61,22 +73,31 @@ public:
     }
 
     // Unpaced, machine time does not follow the page's clock: no sound.
+    // With the page's sound off the tone is kept, and silence handed on.
     void tone_change(Micros at, int hz) override {
-        if (paced_) {
+        hz_ = hz;
+        if (paced_ && !muted_) {
             audio_.tone_change(wait_.pacing().real_of(at), hz);
         }
     }
 
+    void line_input_begins(std::size_t max_chars) override {
+        keluma_page_line_input(static_cast<int>(max_chars));
+    }
+    void line_input_ends() override { keluma_page_line_input(-1); }
+
 private:
     // Machine time moves as the pacing lets real time allow it, while
     // frames are shown when due; the page runs while the program sleeps,
-    // and its keys and gamepads, the moment they come, end the stretch.
+    // and its keys, gamepads and controls, the moment they come, end the
+    // stretch.
     Passage let_pass(const Stretch& stretch) override {
-        if (!paced_) {
+        // A tab that closes has no time left: the game ends at once.
+        if (!paced_ || (controls_ & PAGE_CLOSING) != 0) {
             if (stretch.to != NEVER) {
                 return unpaced(stretch);
             }
-            wait_.pacing() = Pacing(page_micros() - stretch.from);
+            wait_.pacing() = Pacing(page_micros() - stretch.from, POLL_LAG);
         }
         return wait_.let_pass(stretch);
     }
@@ -84,6 +105,7 @@ private:
     Micros real_now() const override { return page_micros(); }
 
     void keep_up(const Stretch& stretch, Micros real, bool) override {
+        follow_controls();
         pads_.poll();
         audio_.reached(real, stretch.to == NEVER ? NEVER : wait_.pacing().real_of(stretch.to));
         present_if_due();
@@ -115,6 +137,9 @@ private:
     void take_in() override {
         PageKeyEvents::of_page().take_in(clock_);
         pads_.take_in(clock_);
+        if ((controls_ & PAGE_PAUSED) != 0) {
+            pause();
+        }
     }
 
     void shoot(const std::string&) override {}
@@ -126,6 +151,7 @@ private:
             keluma_page_sleep(0);
             yielded_at_ = page_micros();
         }
+        follow_controls();
         pads_.poll();
         present_if_due();
         if (input_waiting()) {
@@ -134,7 +160,43 @@ private:
         return {stretch.to, false};
     }
 
-    bool input_waiting() override { return PageKeyEvents::of_page().waiting() || pads_.waiting(); }
+    // A pause, like a key, comes at a moment of machine time.
+    bool input_waiting() override {
+        return PageKeyEvents::of_page().waiting() || pads_.waiting() ||
+               (controls_ & PAGE_PAUSED) != 0;
+    }
+
+    // The page's controls: its sound off or on at once (a pause falls
+    // silent by itself, as machine time stands still); the game told once
+    // of the tab's end, which it ends as a closed window.
+    void follow_controls() {
+        controls_ = keluma_page_controls(static_cast<double>(clock_.now()) / MICROS_PER_MS);
+        if (const bool muted = (controls_ & PAGE_MUTED) != 0; muted != muted_) {
+            muted_ = muted;
+            if (paced_) {
+                audio_.tone_change(page_micros(), muted ? 0 : hz_);
+            }
+        }
+        if ((controls_ & PAGE_CLOSING) != 0 && !close_reported_) {
+            close_reported_ = true;
+            throw WindowClosed{};
+        }
+    }
+
+    // Machine time stands still and the loudspeaker is silent while the
+    // page pauses; held keys are let go.
+    void pause() {
+        PageKeyEvents::of_page().release_all();
+        PageKeyEvents::of_page().take_in(clock_);
+        const Micros paused_at = page_micros();
+        while ((controls_ & PAGE_PAUSED) != 0 && (controls_ & PAGE_CLOSING) == 0) {
+            present_if_due();
+            keluma_page_sleep(static_cast<int>(LONGEST_SLEEP / MICROS_PER_MS));
+            controls_ = keluma_page_controls(static_cast<double>(clock_.now()) / MICROS_PER_MS);
+        }
+        wait_.pacing().hold(page_micros() - paused_at);
+        follow_controls();
+    }
 
     void present_if_due() {
         if (screen_changed() && page_micros() >= presented_at_ + FRAME_INTERVAL) {
@@ -147,15 +209,11 @@ private:
     }
 
     void present() {
-        const Graphics& graphics = machine_->graphics;
-        pixels_to_rgb(graphics.pixels(), graphics.palette(), [this](std::size_t i, Rgb colour) {
-            rgba_[4 * i] = colour.r;
-            rgba_[4 * i + 1] = colour.g;
-            rgba_[4 * i + 2] = colour.b;
-            rgba_[4 * i + 3] = 255;
-        });
-        keluma_page_show(rgba_.data());
-        generation_ = graphics.generation();
+        const PageFrame::Rows rows = frame_.update(machine_->graphics);
+        if (rows.count > 0) {
+            keluma_page_show(frame_.rgba(), rows.top, rows.count);
+        }
+        generation_ = machine_->graphics.generation();
         presented_at_ = page_micros();
     }
 
@@ -163,11 +221,15 @@ private:
     PacedWait wait_;  // in page time
     PageAudio audio_;
     PageGamepads pads_;
+    PageFrame frame_;
     bool shown_ = false;
+    int controls_ = 0;
+    bool muted_ = false;
+    int hz_ = 0;  // the loudspeaker's tone, also while the sound is off
+    bool close_reported_ = false;
     std::uint64_t generation_ = 0;
     Micros presented_at_ = 0;  // page time
     Micros yielded_at_ = 0;    // page time
-    std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT * 4);
 };
 
 }  // namespace

@@ -1,15 +1,16 @@
 "use strict";
 // The page around the game (keluma.js): the canvas, the keys, the
-// gamepads, the fullscreen button, the game's files in the browser's
-// storage, and the terminal's text (the sound is page_audio.js's). The
-// program calls in through page_imports.js.
+// gamepads, the program's sleeps and the terminal's text. Its helpers,
+// which the build joins to it in the page's one script: page_audio.js (the
+// sound, before it), page_storage.js (the game's files), page_controls.js (the page's buttons
+// and keys, the tab's state), page_touch.js (the touch controls and the
+// text field), page_offline.js (the service worker). The program calls in
+// through page_imports.js.
 var kelumaPage = (function () {
   const WIDTH = 640;
   const HEIGHT = 350;
   const GAME_DIR = "/keluma";
-  const STORAGE_PREFIX = "keluma:";
 
-  const game = document.getElementById("game");
   const canvas = document.getElementById("screen");
   const terminal = document.getElementById("terminal");
   const context = canvas.getContext("2d");
@@ -18,48 +19,9 @@ var kelumaPage = (function () {
   let wakeUp = null;
   let timer = 0;
   let padPressed = false;
-  const kept = {};
 
   function setState(state) {
     document.body.dataset.state = state;
-  }
-
-  // The game's own files (all but the sprites) in localStorage.
-  function isKept(name) {
-    return name !== "." && name !== ".." && !/\.pic$/i.test(name);
-  }
-  function restoreFiles() {
-    const FS = Module.FS;
-    FS.mkdirTree(GAME_DIR);
-    for (let i = 0; i < localStorage.length; ++i) {
-      const key = localStorage.key(i);
-      if (!key.startsWith(STORAGE_PREFIX)) continue;
-      const name = key.slice(STORAGE_PREFIX.length);
-      const text = atob(localStorage.getItem(key));
-      const bytes = new Uint8Array(text.length);
-      for (let j = 0; j < text.length; ++j) bytes[j] = text.charCodeAt(j);
-      FS.writeFile(GAME_DIR + "/" + name, bytes);
-      kept[name] = signature(GAME_DIR + "/" + name);
-    }
-    FS.chdir(GAME_DIR);
-  }
-  function signature(path) {
-    const stat = Module.FS.stat(path);
-    return stat.mtime.getTime() + ":" + stat.size;
-  }
-  function keepFiles() {
-    const FS = Module.FS;
-    for (const name of FS.readdir(GAME_DIR)) {
-      const path = GAME_DIR + "/" + name;
-      if (!isKept(name) || !FS.isFile(FS.stat(path).mode)) continue;
-      const now = signature(path);
-      if (kept[name] === now) continue;
-      const bytes = FS.readFile(path);
-      let text = "";
-      for (let j = 0; j < bytes.length; ++j) text += String.fromCharCode(bytes[j]);
-      localStorage.setItem(STORAGE_PREFIX + name, btoa(text));
-      kept[name] = now;
-    }
   }
 
   function wakeSoon() {
@@ -70,37 +32,56 @@ var kelumaPage = (function () {
     const resume = wakeUp;
     wakeUp = null;
     clearTimeout(timer);
+    kelumaStorage.refresh(Module.FS, GAME_DIR);
     resume();
   }
 
-  function passKey(event, down) {
-    if (!Module.calledRun) return;
-    const strings = [event.key, event.code].map(s => new TextEncoder().encode(s + "\0"));
+  // A key event for the game: its KeyboardEvent.key and .code; whether the
+  // game took it.
+  function passKey(down, key, code, repeat = false, modifiers = {}) {
+    if (!Module.calledRun || (down && kelumaControls.paused())) return false;
+    const strings = [key, code].map(s => new TextEncoder().encode(s + "\0"));
     const stack = Module.stackSave();
     const pointers = strings.map(bytes => {
       const pointer = Module.stackAlloc(bytes.length);
       Module.HEAPU8.set(bytes, pointer);
       return pointer;
     });
-    const taken = Module._keluma_key_event(down ? 1 : 0, pointers[0], pointers[1],
-      event.repeat ? 1 : 0, event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, event.metaKey ? 1 : 0);
+    const taken = Module._keluma_key_event(down ? 1 : 0, pointers[0], pointers[1], repeat ? 1 : 0,
+      modifiers.ctrlKey ? 1 : 0, modifiers.altKey ? 1 : 0, modifiers.metaKey ? 1 : 0);
     Module.stackRestore(stack);
-    if (taken) event.preventDefault();
+    wakeSoon();
+    return taken !== 0;
+  }
+  function passKeyEvent(event, down) {
+    if (passKey(down, event.key, event.code, event.repeat, event)) event.preventDefault();
+  }
+  // Text for the game (from the text field), typed as its characters.
+  function passText(text) {
+    if (!Module.calledRun || kelumaControls.paused() || text === "") return;
+    const bytes = new TextEncoder().encode(text + "\0");
+    const stack = Module.stackSave();
+    const pointer = Module.stackAlloc(bytes.length);
+    Module.HEAPU8.set(bytes, pointer);
+    Module._keluma_text_typed(pointer);
+    Module.stackRestore(stack);
     wakeSoon();
   }
 
-  window.addEventListener("keydown", event => passKey(event, true));
-  window.addEventListener("keyup", event => passKey(event, false));
+  // Keys typed into the text field reach the game as its text.
+  const fromTextField = event => event.target instanceof HTMLInputElement;
+  window.addEventListener("keydown", event => {
+    if (fromTextField(event) || kelumaControls.key(event)) return;
+    kelumaTouch.keyboardSeen();
+    passKeyEvent(event, true);
+  });
+  window.addEventListener("keyup", event => {
+    if (!fromTextField(event)) passKeyEvent(event, false);
+  });
   window.addEventListener("blur", () => {
     if (Module.calledRun) Module._keluma_keys_released();
   });
   window.addEventListener("gamepadconnected", wakeSoon);
-  document.getElementById("fullscreen").addEventListener("click", event => {
-    event.currentTarget.blur();
-    if (document.fullscreenElement) document.exitFullscreen();
-    else game.requestFullscreen();
-  });
-
   function print(text, className) {
     const clear = text.lastIndexOf("\x1b[2J");
     if (clear >= 0) {
@@ -139,32 +120,64 @@ var kelumaPage = (function () {
     preRun: [readAddress],
     print: text => print(text),
     printErr: text => print(text, "error"),
-    onRuntimeInitialized: restoreFiles,
+    // The code compiled since the page began to load (index.html).
+    instantiateWasm(imports, receive) {
+      kelumaCode
+        .then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
+        .catch(error => print("keluma.wasm: " + error, "error"));
+      return {};
+    },
+    onRuntimeInitialized: () => kelumaStorage.restore(Module.FS, GAME_DIR),
     onAbort: () => setState("ended"),
   };
   setState("loading");
   canvas.focus();
 
   return {
+    passKey,
+    passText,
+    wakeSoon,
+    // Wakes the sleeping program at once; it runs before this returns.
+    wakeNow() {
+      try {
+        wake();
+      } catch (error) {
+        if (!error || error.name !== "ExitStatus") throw error;
+      }
+    },
     sleep(ms, resume) {
-      keepFiles();
+      kelumaStorage.keep(Module.FS, GAME_DIR);
+      if (kelumaControls.closing()) {
+        resume();
+        return;
+      }
       wakeUp = resume;
       timer = setTimeout(wake, ms);
     },
-    show(rgba) {
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+    // The rows from `top` on of the picture `rgba` onto the canvas.
+    show(rgba, top, count) {
+      const from = 4 * WIDTH * top;
+      image.data.set(rgba.subarray(from, from + 4 * WIDTH * count), from);
+      context.putImageData(image, 0, 0, 0, top, WIDTH, count);
     },
     screen(shown) {
-      game.hidden = !shown;
+      document.body.dataset.screen = shown ? "graphics" : "text";
       if (shown) canvas.focus();
     },
     ended() {
-      keepFiles();
+      kelumaStorage.keep(Module.FS, GAME_DIR, true);
+      kelumaTouch.lineInput(-1);
       setState("ended");
     },
+    controls(machineMs) {
+      kelumaControls.machineMs = machineMs;
+      return kelumaControls.bits();
+    },
+    lineInput(maxChars) {
+      kelumaTouch.lineInput(maxChars);
+    },
     waiting(waiting) {
-      setState(waiting ? "waiting" : "running");
+      if (document.body.dataset.state !== "ended") setState(waiting ? "waiting" : "running");
     },
     // The pads are looked at whether or not the browser has told of them:
     // a pad there before the page loaded plays without an event. A new

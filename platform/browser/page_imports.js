@@ -6,14 +6,23 @@ mergeInto(LibraryManager.library, {
       kelumaPage.sleep(ms, wakeUp);
     });
   },
-  keluma_page_show: function (rgba) {
-    kelumaPage.show(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
+  keluma_page_controls: function (machineMs) {
+    return kelumaPage.controls(machineMs);
+  },
+  keluma_page_line_input: function (maxChars) {
+    kelumaPage.lineInput(maxChars);
+  },
+  keluma_page_show: function (rgba, top, count) {
+    kelumaPage.show(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4), top, count);
   },
   keluma_page_screen: function (shown) {
     kelumaPage.screen(shown !== 0);
   },
   keluma_page_waiting: function (waiting) {
     kelumaPage.waiting(waiting !== 0);
+  },
+  keluma_page_files_used: function () {
+    kelumaStorage.used();
   },
   keluma_page_ended: function () {
     kelumaPage.ended();

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "platform/machine/keyboard.hpp"
+
 namespace keluma {
 
 PageKeyEvents& PageKeyEvents::of_page() {
@@ -25,6 +27,10 @@ bool PageKeyEvents::arrive(bool down, std::string_view key, std::string_view cod
     return true;
 }
 
+void PageKeyEvents::arrive_text(std::string_view utf8) {
+    events_.push_back({{std::nullopt, keystrokes_for_text(utf8)}, {}, false, true});
+}
+
 void PageKeyEvents::take_in(VirtualClock& clock) {
     for (; !events_.empty(); events_.pop_front()) {
         Event& event = events_.front();
@@ -34,6 +40,12 @@ void PageKeyEvents::take_in(VirtualClock& clock) {
             continue;
         }
         if (event.meaning.empty()) {
+            continue;
+        }
+        if (event.typed_only) {
+            for (const Keystroke key : event.meaning.text) {
+                clock.type(key);
+            }
             continue;
         }
         // A key of its own stops the repeat of the one before.
@@ -61,6 +73,11 @@ EMSCRIPTEN_KEEPALIVE int keluma_key_event(int down, const char* key, const char*
                                                    {ctrl != 0, alt != 0, meta != 0})
                ? 1
                : 0;
+}
+
+// Called by the page's text field with the text typed into it (UTF-8).
+EMSCRIPTEN_KEEPALIVE void keluma_text_typed(const char* utf8) {
+    keluma::PageKeyEvents::of_page().arrive_text(utf8);
 }
 
 // Called when the page loses the keyboard.

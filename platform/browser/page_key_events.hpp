@@ -21,6 +21,8 @@ public:
     // the game, so that the browser is to leave it alone.
     bool arrive(bool down, std::string_view key, std::string_view code, bool repeat,
                 PageModifiers modifiers);
+    // Text arrived from a text field of the page: its characters are typed.
+    void arrive_text(std::string_view utf8);
     bool waiting() const { return !events_.empty(); }
     // Types what has arrived, at the clock's time.
     void take_in(VirtualClock& clock);
@@ -32,6 +34,7 @@ private:
         PageKeyMeaning meaning;  // nothing: a key went up
         std::string code;        // the physical key
         bool release_all = false;
+        bool typed_only = false;  // text, of which no key stays held
     };
 
     std::deque<Event> events_;

@@ -7,9 +7,9 @@ namespace keluma {
 
 // Ties machine time to real time in the window and in the page: machine
 // time `m` may be reached once real time has come to `origin + m`, never
-// before. Polls let
-// machine time fall POLL_LAG behind, so that the backend sleeps once per
-// several of their slices. Waits keep a lag up to KEPT_LAG (polls' and the
+// before. Polls let machine time fall POLL_LAG behind (or a lag of the
+// backend's choice), so that the backend sleeps once per several of their
+// slices. Waits keep a lag up to KEPT_LAG (polls' and the
 // game's work), so that a wait lasts as long as it asks for; a larger lag
 // is caught up (within the audio's latency, so that tones keep their
 // places), and beyond MAX_LAG (the computer slept, the process was
@@ -20,7 +20,8 @@ public:
     static constexpr Micros KEPT_LAG = 20 * MICROS_PER_MS;
     static constexpr Micros MAX_LAG = 100 * MICROS_PER_MS;
 
-    explicit Pacing(Micros origin = 0) : origin_(origin) {}
+    explicit Pacing(Micros origin = 0, Micros poll_lag = POLL_LAG)
+        : origin_(origin), poll_lag_(poll_lag) {}
 
     Micros origin() const { return origin_; }
     // The real time at which machine time `machine` may be reached.
@@ -43,6 +44,7 @@ public:
 
 private:
     Micros origin_;
+    Micros poll_lag_;
 };
 
 }  // namespace keluma

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend.hpp"
 #include "platform/machine/fonts.hpp"
 #include "platform/machine/graphics.hpp"
 #include "platform/machine/keyboard.hpp"
@@ -86,6 +87,17 @@ std::string Console::read_line(std::size_t max_chars) {
         }
         return line;
     }
+    // The backend learns of the line input, also when it ends in an exception.
+    struct LineInput {
+        Backend& backend;
+        ~LineInput() { backend.line_input_ends(); }
+    };
+    backend_.line_input_begins(max_chars);
+    const LineInput line_input{backend_};
+    return read_line_on_screen(max_chars);
+}
+
+std::string Console::read_line_on_screen(std::size_t max_chars) {
     std::string line;
     // Where each echoed character stands, so that Backspace erases it even
     // after the echo wrapped to the next row.

@@ -6,6 +6,7 @@
 
 namespace keluma {
 
+class Backend;
 class Graphics;
 class Keyboard;
 class Speaker;
@@ -20,8 +21,13 @@ constexpr int CELL_HEIGHT = 14;
 // into the graphics screen while it is open, the terminal otherwise.
 class Console {
 public:
-    Console(Graphics& graphics, Keyboard& keyboard, Speaker& speaker, Terminal& terminal)
-        : graphics_(graphics), keyboard_(keyboard), speaker_(speaker), terminal_(terminal) {}
+    Console(Graphics& graphics, Keyboard& keyboard, Speaker& speaker, Terminal& terminal,
+            Backend& backend)
+        : graphics_(graphics),
+          keyboard_(keyboard),
+          speaker_(speaker),
+          terminal_(terminal),
+          backend_(backend) {}
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -41,12 +47,14 @@ public:
     std::string read_line(std::size_t max_chars = 255);
 
 private:
+    std::string read_line_on_screen(std::size_t max_chars);
     void put_character(std::uint8_t character);
 
     Graphics& graphics_;
     Keyboard& keyboard_;
     Speaker& speaker_;
     Terminal& terminal_;
+    Backend& backend_;
     int column_ = 1;
     int row_ = 1;
     int colour_ = 7;

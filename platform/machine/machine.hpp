@@ -27,7 +27,7 @@ struct Machine {
           speaker(clock, backend_),
           keyboard(backend_, speaker),
           graphics(terminal, backend_),
-          console(graphics, keyboard, speaker, terminal),
+          console(graphics, keyboard, speaker, terminal, backend_),
           files(backend_, std::move(file_root)) {
         backend.attach(*this);
     }

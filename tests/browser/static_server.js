@@ -1,6 +1,7 @@
 "use strict";
-// A static web server for one folder on 127.0.0.1, on a free port; `extra`
-// maps further addresses to files.
+// A static web server for one folder on 127.0.0.1, on a free port, under
+// the address `prefix`; `extra` maps further addresses (under the prefix)
+// to files.
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
@@ -9,11 +10,19 @@ const TYPES = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript",
   ".wasm": "application/wasm",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".txt": "text/plain; charset=utf-8",
 };
 
-function serve(folder, extra = {}) {
+function serve(folder, extra = {}, prefix = "/") {
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://host").pathname);
+    const whole = decodeURIComponent(new URL(request.url, "http://host").pathname);
+    if (!whole.startsWith(prefix)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const name = "/" + whole.slice(prefix.length);
     const file = extra[name] || path.join(folder, path.normalize(name === "/" ? "/index.html" : name));
     if (!extra[name] && !file.startsWith(folder + path.sep)) {
       response.writeHead(403).end();
@@ -29,7 +38,8 @@ function serve(folder, extra = {}) {
     });
   });
   return new Promise(resolve => {
-    server.listen(0, "127.0.0.1", () => resolve({server, url: `http://127.0.0.1:${server.address().port}/`}));
+    server.listen(0, "127.0.0.1",
+      () => resolve({server, url: `http://127.0.0.1:${server.address().port}${prefix}`}));
   });
 }
 

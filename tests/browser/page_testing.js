@@ -1,0 +1,190 @@
+"use strict";
+// What the browser tests share: the page served from 127.0.0.1 in headless
+// Chromium, the plain build's headless runs to compare it with, its canvas
+// and its stored highscore list.
+const assert = require("assert");
+const childProcess = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const {serve} = require("./static_server.js");
+
+const WIDTH = 640;
+const HEIGHT = 350;
+const SCREEN_TIMEOUT = 20000;
+const DEMO = path.join(__dirname, "..", "..", "tools", "demo", "sieg.txt");
+const STORED_LIST = "keluma:KELUMA.dat";
+
+// The arguments of every browser test: WEB_DIR KELUMA SPRITE_DIR NODE_MODULES.
+function testArguments() {
+  const [webDir, keluma, spriteDir, nodeModules] = process.argv.slice(2).map(p => path.resolve(p));
+  return {webDir, keluma, spriteDir, chromium: require(path.join(nodeModules, "playwright-core")).chromium};
+}
+
+// A fresh folder for a test's files.
+function workFolder() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), "keluma-browser-"));
+}
+
+// A folder with the sprite files for headless runs, and a highscore list
+// if one is given.
+function headlessFolder(work, name, spriteDir, list = null) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir);
+  for (const file of fs.readdirSync(spriteDir).filter(f => f.endsWith(".pic"))) {
+    fs.copyFileSync(path.join(spriteDir, file), path.join(dir, file));
+  }
+  if (list) fs.writeFileSync(path.join(dir, "KELUMA.dat"), list);
+  return dir;
+}
+
+// A highscore list to start from.
+function highscoreFile() {
+  const names = ["Rex", "Susi", "Bo", "Lena", "Tim", "Zoe", "Ida", "Max", "Ute", "Kai"];
+  const bytes = Buffer.alloc(15 * names.length);
+  names.forEach((name, i) => {
+    bytes[15 * i] = name.length;
+    bytes.write(name, 15 * i + 1, "latin1");
+    bytes.writeInt32LE(100 - 11 * i, 15 * i + 11);
+  });
+  return bytes;
+}
+
+// The entries of a highscore file, "NAME POINTS".
+function entries(list) {
+  const result = [];
+  for (let i = 0; i + 15 <= list.length; i += 15) {
+    result.push(list.toString("latin1", i + 1, i + 1 + list[i]).trim() + " " + list.readInt32LE(i + 11));
+  }
+  return result;
+}
+
+// The plain build's headless run of `script` in `dir`: its shots (RGB), what
+// it wrote on the terminal, and the highscore file it left.
+function headless(keluma, dir, script) {
+  const captures = path.join(dir, "captures-" + path.basename(script, ".txt"));
+  const result = childProcess.spawnSync(keluma, [], {
+    cwd: dir,
+    env: {...process.env, KELUMA_VIDEO: "headless", KELUMA_INPUT: script, KELUMA_CAPTURE: captures},
+    encoding: "utf8",
+  });
+  assert.strictEqual(result.status, 0, `headless ${script}: exit ${result.status}\n${result.stderr}`);
+  const shots = {};
+  for (const file of fs.readdirSync(captures).filter(f => f.endsWith(".png"))) {
+    shots[path.basename(file, ".png")] =
+      childProcess.execFileSync("convert", [path.join(captures, file), "-depth", "8", "rgb:-"]);
+  }
+  const listFile = path.join(dir, "KELUMA.dat");
+  return {shots, terminal: result.stdout, list: fs.existsSync(listFile) ? fs.readFileSync(listFile) : null};
+}
+
+async function canvasRgb(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < rgba.length; i += 4) {
+      text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+    }
+    return btoa(text);
+  });
+  return Buffer.from(base64, "base64");
+}
+
+function differingPixels(actual, expected, rows, from) {
+  let count = 0;
+  for (let i = 0; i < WIDTH * rows; ++i) {
+    const a = 3 * (WIDTH * from + i);
+    if (actual[a] !== expected[3 * i] || actual[a + 1] !== expected[3 * i + 1] ||
+        actual[a + 2] !== expected[3 * i + 2]) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// The canvas shows `expected` (`rows` rows from row `from`); its picture goes
+// beside the test's files when it does not. With a clock of the test's own
+// (`clock`), that clock moves on in steps until it does; otherwise real
+// time passes, as the unpaced game runs on.
+async function waitForScreen(page, work, name, expected, {rows = HEIGHT, from = 0, clock = false} = {}) {
+  const deadline = Date.now() + SCREEN_TIMEOUT;
+  let differing = -1;
+  let actual = null;
+  while (Date.now() < deadline) {
+    actual = await canvasRgb(page);
+    differing = differingPixels(actual, expected, rows, from);
+    if (differing === 0) return;
+    if (clock) await page.clock.runFor(20);
+    else await page.waitForTimeout(50);
+  }
+  const file = path.join(work, `browser-${name}.rgb`);
+  fs.writeFileSync(file, actual);
+  assert.fail(`${name}: ${differing} pixels of the canvas differ from the headless shot (${file})`);
+}
+
+function waitForState(page, state) {
+  return page.waitForFunction(s => document.body.dataset.state === s, state,
+    {timeout: SCREEN_TIMEOUT});
+}
+
+async function storedList(page) {
+  const stored = await page.evaluate(key => localStorage.getItem(key), STORED_LIST);
+  return stored === null ? null : Buffer.from(stored, "base64");
+}
+
+function terminalText(page) {
+  return page.evaluate(() => document.getElementById("terminal").innerText.trim());
+}
+
+// The machine time the program last told the page, in milliseconds.
+function machineMs(page) {
+  return page.evaluate(() => kelumaControls.machineMs);
+}
+
+// An init script: the tab is hidden (as in the background) while
+// window.testHidden is true, `hidden` at first; setHidden changes it.
+function hiddenAtWill(hidden) {
+  window.testHidden = hidden;
+  Object.defineProperty(Document.prototype, "hidden", {get: () => window.testHidden, configurable: true});
+  Object.defineProperty(Document.prototype, "visibilityState",
+    {get: () => (window.testHidden ? "hidden" : "visible"), configurable: true});
+}
+function setHidden(page, hidden) {
+  return page.evaluate(h => {
+    window.testHidden = h;
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+// Runs `test` with the page served (with `extra` addresses, under `prefix`)
+// and Chromium started; the test's files are removed when it passes.
+async function withBrowser(args, test, {extra = {}, prefix = "/"} = {}) {
+  const work = workFolder();
+  const {server, url} = await serve(args.webDir, extra, prefix);
+  const browser = await args.chromium.launch({executablePath: "/usr/bin/chromium", args: ["--no-sandbox"]});
+  try {
+    await test({browser, url, work});
+  } catch (error) {
+    console.error(`(files in ${work})`);
+    throw error;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  fs.rmSync(work, {recursive: true, force: true});
+}
+
+// Runs a test's main function, failing the process on any error.
+function run(main) {
+  main().catch(error => {
+    console.error(error.stack || error.message || error);
+    process.exit(1);
+  });
+}
+
+module.exports = {
+  WIDTH, HEIGHT, DEMO, STORED_LIST, testArguments, workFolder, headlessFolder, highscoreFile, entries,
+  headless, canvasRgb, waitForScreen, waitForState, storedList, terminalText, machineMs, hiddenAtWill,
+  setHidden, withBrowser, run,
+};
