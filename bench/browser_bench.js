@@ -11,6 +11,7 @@ const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
 const {serve} = require("../tests/browser/static_server.js");
+const {titleShown} = require("../tests/browser/page_testing.js");
 
 const [webDir, nodeModules, secondsArgument] = process.argv.slice(2);
 const {chromium} = require(path.join(path.resolve(nodeModules), "playwright-core"));
@@ -20,18 +21,6 @@ const LOADS = 5;
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
-}
-
-// Whether the canvas shows the title's green "** K E L U M A **".
-function titleShown(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const row = canvas.getContext("2d").getImageData(0, 121, canvas.width, 12).data;
-    for (let i = 0; i < row.length; i += 4) {
-      if (row[i] === 0 && row[i + 1] === 0xaa && row[i + 2] === 0) return true;
-    }
-    return false;
-  });
 }
 
 // The share of one core that the page's main thread is busy for `seconds`.

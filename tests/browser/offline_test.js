@@ -13,18 +13,6 @@ const t = require("./page_testing.js");
 const args = t.testArguments();
 const FOLDER = "/spiele/keluma/";
 
-// Whether the canvas shows the title's green "** K E L U M A **".
-function titleShown(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const row = canvas.getContext("2d").getImageData(0, 121, canvas.width, 12).data;
-    for (let i = 0; i < row.length; i += 4) {
-      if (row[i] === 0 && row[i + 1] === 0xaa && row[i + 2] === 0) return true;
-    }
-    return false;
-  });
-}
-
 // The page is kept by its service worker, which controls it.
 function kept(page) {
   return page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 20000});
@@ -50,7 +38,7 @@ t.run(async () => {
     await context.setOffline(true);
     await page.reload();
     await t.waitForState(page, "waiting");
-    assert.ok(await titleShown(page), "offline, the reload shows the title");
+    assert.ok(await t.titleShown(page), "offline, the reload shows the title");
     await page.keyboard.type("Offline");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => document.body.dataset.line === "off");

@@ -91,6 +91,18 @@ async function canvasRgb(page) {
   return Buffer.from(base64, "base64");
 }
 
+// Whether the canvas shows the title's green "** K E L U M A **".
+function titleShown(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const row = canvas.getContext("2d").getImageData(0, 121, canvas.width, 12).data;
+    for (let i = 0; i < row.length; i += 4) {
+      if (row[i] === 0 && row[i + 1] === 0xaa && row[i + 2] === 0) return true;
+    }
+    return false;
+  });
+}
+
 function differingPixels(actual, expected, rows, from) {
   let count = 0;
   for (let i = 0; i < WIDTH * rows; ++i) {
@@ -185,6 +197,6 @@ function run(main) {
 
 module.exports = {
   WIDTH, HEIGHT, DEMO, STORED_LIST, testArguments, workFolder, headlessFolder, highscoreFile, entries,
-  headless, canvasRgb, waitForScreen, waitForState, storedList, terminalText, machineMs, hiddenAtWill,
-  setHidden, withBrowser, run,
+  headless, canvasRgb, titleShown, waitForScreen, waitForState, storedList, terminalText, machineMs,
+  hiddenAtWill, setHidden, withBrowser, run,
 };
