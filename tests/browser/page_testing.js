@@ -60,7 +60,7 @@ function entries(list) {
 }
 
 // The plain build's headless run of `script` in `dir`: its shots (RGB), what
-// it wrote on the terminal, and the highscore file it left.
+// it wrote on the terminal, the highscore file it left, and its sound.
 function headless(keluma, dir, script) {
   const captures = path.join(dir, "captures-" + path.basename(script, ".txt"));
   const result = childProcess.spawnSync(keluma, [], {
@@ -75,7 +75,12 @@ function headless(keluma, dir, script) {
       childProcess.execFileSync("convert", [path.join(captures, file), "-depth", "8", "rgb:-"]);
   }
   const listFile = path.join(dir, "KELUMA.dat");
-  return {shots, terminal: result.stdout, list: fs.existsSync(listFile) ? fs.readFileSync(listFile) : null};
+  const sound = {
+    log: fs.readFileSync(path.join(captures, "sound.log"), "utf8"),
+    wav: fs.readFileSync(path.join(captures, "sound.wav")),
+  };
+  return {shots, terminal: result.stdout, list: fs.existsSync(listFile) ? fs.readFileSync(listFile) : null,
+          sound};
 }
 
 async function canvasRgb(page) {
@@ -103,29 +108,40 @@ function titleShown(page) {
   });
 }
 
-function differingPixels(actual, expected, rows, from) {
+const ALL_PIXELS = Array.from({length: WIDTH * HEIGHT}, (_, i) => i);
+
+// The pixels of the rows from `top` to the bottom.
+function rowsFrom(top) {
+  return ALL_PIXELS.slice(WIDTH * top);
+}
+
+// The pixels in which two shots differ.
+function pixelsChanged(before, after) {
+  return ALL_PIXELS.filter(i => differingPixels(before, after, [i]) > 0);
+}
+
+function differingPixels(actual, expected, pixels) {
   let count = 0;
-  for (let i = 0; i < WIDTH * rows; ++i) {
-    const a = 3 * (WIDTH * from + i);
-    if (actual[a] !== expected[3 * i] || actual[a + 1] !== expected[3 * i + 1] ||
-        actual[a + 2] !== expected[3 * i + 2]) {
+  for (const i of pixels) {
+    if (actual[3 * i] !== expected[3 * i] || actual[3 * i + 1] !== expected[3 * i + 1] ||
+        actual[3 * i + 2] !== expected[3 * i + 2]) {
       ++count;
     }
   }
   return count;
 }
 
-// The canvas shows `expected` (`rows` rows from row `from`); its picture goes
+// The canvas shows `expected` (in the pixels given); its picture goes
 // beside the test's files when it does not. With a clock of the test's own
 // (`clock`), that clock moves on in steps until it does; otherwise real
-// time passes, as the unpaced game runs on.
-async function waitForScreen(page, work, name, expected, {rows = HEIGHT, from = 0, clock = false} = {}) {
+// time passes, as the game runs on.
+async function waitForScreen(page, work, name, expected, {pixels = ALL_PIXELS, clock = false} = {}) {
   const deadline = Date.now() + SCREEN_TIMEOUT;
   let differing = -1;
   let actual = null;
   while (Date.now() < deadline) {
     actual = await canvasRgb(page);
-    differing = differingPixels(actual, expected, rows, from);
+    differing = differingPixels(actual, expected, pixels);
     if (differing === 0) return;
     if (clock) await page.clock.runFor(20);
     else await page.waitForTimeout(50);
@@ -197,6 +213,6 @@ function run(main) {
 
 module.exports = {
   WIDTH, HEIGHT, DEMO, STORED_LIST, testArguments, workFolder, headlessFolder, highscoreFile, entries,
-  headless, canvasRgb, titleShown, waitForScreen, waitForState, storedList, terminalText, machineMs,
+  headless, canvasRgb, titleShown, rowsFrom, pixelsChanged, waitForScreen, waitForState, storedList, terminalText, machineMs,
   hiddenAtWill, setHidden, withBrowser, run,
 };

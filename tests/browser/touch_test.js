@@ -92,6 +92,7 @@ t.run(async () => {
   assert.ok(t.entries(reference.list).some(entry => entry.startsWith(NAME_IN_CODE_PAGE + " ")),
     "the game scores");
 
+  const field = t.rowsFrom(FIELD_TOP);
   await t.withBrowser(args, async ({browser, url}) => {
     for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}]) {
       const where = `${viewport.width}x${viewport.height}`;
@@ -124,14 +125,12 @@ t.run(async () => {
         else await tap(page, session, CONTROL[move.key]);
       }
       await page.clock.runFor(SETTLE_MS);
-      await t.waitForScreen(page, work, `${where}-moved`, reference.shots.moved.subarray(3 * t.WIDTH * FIELD_TOP),
-        {rows: t.HEIGHT - FIELD_TOP, from: FIELD_TOP});
+      await t.waitForScreen(page, work, `${where}-moved`, reference.shots.moved, {pixels: field});
       await touchDown(page, session, "ArrowDown");
       await page.clock.runFor(HOLD_MS);
       await touchUp(session);
       await page.clock.runFor(SETTLE_MS);
-      await t.waitForScreen(page, work, `${where}-walked`, reference.shots.walked.subarray(3 * t.WIDTH * FIELD_TOP),
-        {rows: t.HEIGHT - FIELD_TOP, from: FIELD_TOP});
+      await t.waitForScreen(page, work, `${where}-walked`, reference.shots.walked, {pixels: field});
       await tap(page, session, "Escape");
       await page.clock.runFor(100);
       await t.waitForScreen(page, work, `${where}-scores`, reference.shots.scores, {clock: true});
