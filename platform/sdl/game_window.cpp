@@ -1,8 +1,10 @@
 #include "platform/sdl/game_window.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/machine/graphics.hpp"
+#include "platform/sdl/renderer_choice.hpp"
 
 namespace keluma {
 
@@ -39,11 +41,12 @@ std::unique_ptr<GameWindow> GameWindow::open(int zoom, bool fullscreen) {
     }
     game_window->window_ = window;
     SDL_SetWindowMinimumSize(window, MONITOR_WIDTH / 4, MONITOR_HEIGHT / 4);
-    // Frames are paced by the game's clock, not by the display.
-    game_window->renderer_ = SDL_CreateRenderer(window, -1, 0);
-    if (game_window->renderer_ == nullptr) {
+    ChosenRenderer chosen = choose_renderer(window);
+    if (chosen.renderer == nullptr) {
         return nullptr;
     }
+    game_window->renderer_ = chosen.renderer;
+    game_window->renderer_description_ = std::move(chosen.description);
     game_window->screen_ =
         SDL_CreateTexture(game_window->renderer_, SDL_PIXELFORMAT_ARGB8888,
                           SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -127,7 +130,20 @@ SDL_Texture* GameWindow::prescaled(const ScreenLayout& layout) {
     return prescaled_;
 }
 
+bool GameWindow::shows(const Graphics& graphics) const {
+    return shown_palette_ == graphics.palette() && shown_pixels_ == graphics.pixels();
+}
+
+Micros GameWindow::refresh_interval() const {
+    SDL_DisplayMode mode{};
+    const int hz =
+        SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return MICROS_PER_SECOND / hz;
+}
+
 void GameWindow::present(const Graphics& graphics) {
+    shown_pixels_ = graphics.pixels();
+    shown_palette_ = graphics.palette();
     int output_width = 0;
     int output_height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &output_width, &output_height) != 0 ||

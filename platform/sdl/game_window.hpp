@@ -2,14 +2,16 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/machine/graphics.hpp"
+#include "platform/machine/time.hpp"
 #include "platform/sdl/screen_layout.hpp"
 
 namespace keluma {
-
-class Graphics;
 
 // The window "KELUMA" that shows the graphics screen, sharply scaled at the
 // 4:3 shape of an EGA monitor.
@@ -33,6 +35,12 @@ public:
     void set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
     // Draws the screen through its palette and shows it.
     void present(const Graphics& graphics);
+    // Whether the frame shown last holds the screen as it stands.
+    bool shows(const Graphics& graphics) const;
+    // The display's time from one picture to the next.
+    Micros refresh_interval() const;
+    // The renderer that draws, as SDL names it.
+    const std::string& renderer_description() const { return renderer_description_; }
 
 private:
     GameWindow() = default;
@@ -46,6 +54,9 @@ private:
     SDL_Texture* screen_ = nullptr;
     SDL_Texture* prescaled_ = nullptr;
     int prescale_x_ = 0, prescale_y_ = 0;
+    std::string renderer_description_{};
+    Framebuffer shown_pixels_{};
+    std::array<std::uint8_t, 16> shown_palette_{};
     bool shown_ = true;
 };
 

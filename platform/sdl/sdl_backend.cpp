@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -35,7 +36,6 @@ namespace keluma {
 
 namespace {
 
-constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
 // Longest sleep at a time; any event ends a wait's sleep early.
 constexpr Micros INPUT_SLICE = 50 * MICROS_PER_MS;
 
@@ -116,6 +116,7 @@ public:
           window_scale_(options.window_scale),
           fullscreen_switched_(std::move(options.fullscreen_switched)),
           mute_switched_(std::move(options.mute_switched)),
+          report_renderer_(options.report_renderer),
           display_(open_display()),
           captures_(captures_in(std::move(options.capture_dir))) {
         state_.muted = options.muted;
@@ -155,8 +156,17 @@ public:
         if (window_) {
             window_->show();
         } else {
-            const QuietStandardError quiet;
-            window_ = GameWindow::open(window_scale_, start_fullscreen_);
+            {
+                const QuietStandardError quiet;
+                window_ = GameWindow::open(window_scale_, start_fullscreen_);
+            }
+            if (window_) {
+                refresh_interval_ = window_->refresh_interval();
+                if (report_renderer_) {
+                    std::fprintf(stderr, "keluma: renderer %s\n",
+                                 window_->renderer_description().c_str());
+                }
+            }
         }
         if (!window_) {
             return false;
@@ -172,7 +182,7 @@ public:
     // Shows a changed screen at once, whenever the last frame was shown.
     void show_screen_now() override {
         if (screen_changed()) {
-            present();
+            present_changes();
         }
     }
 
@@ -357,7 +367,7 @@ private:
         update_title();
         while (state_.paused && !close_requested_) {
             if (screen_changed()) {
-                present();
+                present_changes();
             }
             end_message_when_due();
             SDL_Event event;
@@ -447,11 +457,23 @@ private:
                (redraw_ || machine_->graphics.generation() != presented_.generation);
     }
 
+    // At most one frame per refresh of the display: the first change after
+    // a quiet spell is shown the moment the game waits or polls.
     void present_if_due() {
         if (screen_changed() &&
-            (presented_.count == 0 || real_.now() >= presented_.at + FRAME_INTERVAL)) {
-            present();
+            (presented_.count == 0 || real_.now() >= presented_.at + refresh_interval_)) {
+            present_changes();
         }
+    }
+
+    // A frame, unless the pixels are those shown already (the game drew
+    // the same picture again).
+    void present_changes() {
+        if (!redraw_ && window_->shows(machine_->graphics)) {
+            presented_.generation = machine_->graphics.generation();
+            return;
+        }
+        present();
     }
 
     void present() {
@@ -466,7 +488,7 @@ private:
     Micros next_wake(Micros) const override {
         Micros due = std::numeric_limits<Micros>::max();
         if (screen_changed()) {
-            due = presented_.at + FRAME_INTERVAL;
+            due = presented_.at + refresh_interval_;
         }
         if (!state_.message.empty()) {
             due = std::min(due, message_until_);
@@ -516,6 +538,7 @@ private:
     const int window_scale_;
     const std::function<void(bool)> fullscreen_switched_;
     const std::function<void(bool)> mute_switched_;
+    const bool report_renderer_;
     bool display_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<GamepadInput> pads_;
@@ -524,6 +547,7 @@ private:
     KeyInput keys_;
     std::deque<SDL_Event> events_;  // arrived, to be taken in at a moment of machine time
     PresentedFrame presented_;
+    Micros refresh_interval_ = MICROS_PER_SECOND / 60;
     WindowState state_;
     std::string shown_title_;
     Micros message_until_ = 0;

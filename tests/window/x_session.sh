@@ -78,14 +78,13 @@ prepare_game_directory() {
 }
 
 # The game in its directory (prepared if it is not yet), until its window is
-# there; `window` is its id. The software renderer keeps it light (no OpenGL
-# emulated on the processor); the audio device is the machine's own, if it
-# has one. Variables given as arguments (NAME=VALUE) go to the game, and
-# the options in the array `game_options`; the window's title is to match
-# $window_title ('^KELUMA$' unless given).
+# there; `window` is its id. The renderer and the audio device are the
+# game's own choice. Variables given as arguments (NAME=VALUE) go to the
+# game, and the options in the array `game_options`; the window's title is
+# to match $window_title ('^KELUMA$' unless given).
 start_game() {
     [ -d "$work/game" ] || prepare_game_directory
-    (cd "$work/game" && exec env SDL_RENDER_DRIVER=software "$@" \
+    (cd "$work/game" && exec env "$@" \
         "$keluma" ${game_options[@]+"${game_options[@]}"} \
         >"$work/game.out" 2>"$work/game.err" </dev/null) &
     game_pid=$!
