@@ -1,19 +1,15 @@
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "assets/sprites.hpp"
 #include "bench/measurements.hpp"
 #include "bench/process_time.hpp"
-#include "game/levelsteuerung.hpp"
 #include "game/spiel.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/machine/machine.hpp"
 #include "platform/machine/program_end.hpp"
-#include "platform/sdl/sdl_backend.hpp"
 #include "shell/hauptprogramm.hpp"
 #include "tools/mopsspieler/mopsspieler.hpp"
 #include "tools/mopsspieler/spielerplatz.hpp"
@@ -22,9 +18,6 @@
 namespace keluma::bench {
 
 namespace {
-
-// Stops an attempt once the time measured is over.
-struct Genug {};
 
 // One whole game as the whole-game test plays it: past the name screen with
 // Return twice, the player from level 1 through level 9, with the easy
@@ -79,51 +72,6 @@ Figure measure_whole_game() {
                   mitte.virtuell, mitte.echt, mitte.level);
     return {"headless: whole game, virtual s per real s", wert, "> 2000",
             verhaeltnis > 2000 && mitte.level == 10};
-}
-
-std::vector<Figure> measure_window_attempt() {
-    // Level 1 in the window, no key pressed: steps redraw the status line
-    // every 439 ms, the devils jump and chirp.
-    constexpr Micros DAUER = 20 * MICROS_PER_SECOND;
-    Spielverzeichnis verzeichnis(KELUMA_ART_DIR);
-    auto sdl = make_sdl_backend();
-    if (!sdl->has_display()) {
-        return {};
-    }
-    Spielerplatz platz(*sdl);
-    std::ostringstream out, fehler;
-    std::istringstream in;
-    Machine m(platz, out, in, verzeichnis.pfad());
-    Spiel spiel(m);
-    int treiber = DETECT, modus = 0;
-    m.graphics.DETECTGRAPH(treiber, modus);
-    modus = EGAHI;
-    m.graphics.INITGRAPH(treiber, modus, "");
-    spiel.z.MAXX = SCREEN_WIDTH;
-    spiel.z.MAXY = SCREEN_HEIGHT;
-    SPRITES_EINLESEN(spiel);
-    spiel.z.SPIELER = "unbekannt ";
-
-    double cpu = 0, echt = 0;
-    Micros ende = 0;
-    platz.bei_leerlauf = [&] {
-        if (ende == 0 && spiel.z.KRAFT == 596) {
-            // The attempt's first poll: the banner is over.
-            ende = m.clock.now() + DAUER;
-            cpu = cpu_seconds();
-            echt = real_seconds();
-        } else if (ende != 0 && m.clock.now() >= ende) {
-            throw Genug{};
-        }
-    };
-    try {
-        LEVELSTEUERUNG(spiel);
-    } catch (const Genug&) {
-    }
-    const double anteil = (cpu_seconds() - cpu) / (real_seconds() - echt) * 100;
-    char wert[64];
-    std::snprintf(wert, sizeof wert, "%.2f %% of one core", anteil);
-    return {{"SDL: CPU during an attempt without keys, 20 s", wert, "< 2 %", anteil < 2.0}};
 }
 
 }  // namespace keluma::bench

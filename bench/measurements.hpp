@@ -23,8 +23,10 @@ Figure measure_headless();
 // state, on the headless clock: virtual seconds per real second.
 Figure measure_whole_game();
 
-// CPU use of the SDL build during an attempt in which no key is pressed;
-// empty when there is no display.
-std::vector<Figure> measure_window_attempt();
+// The program as shipped, in the X session, played with XTest keys: the
+// renderer it chose, its CPU use waiting for a key, in play without a key,
+// walking and under the melody, and the time from a key to the changed
+// pixels in the X server.
+std::vector<Figure> measure_program();
 
 }  // namespace keluma::bench

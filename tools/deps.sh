@@ -10,7 +10,7 @@ case "${1:-play}" in
 play) ;;
 browser) packages="$packages emscripten" ;;
 test)
-    packages="$packages googletest libgtest-dev xvfb xauth xdotool x11-utils openbox imagemagick clang clang-format libclang-rt-14-dev"
+    packages="$packages googletest libgtest-dev xvfb xauth xdotool libxtst-dev x11-utils openbox imagemagick clang clang-format libclang-rt-14-dev"
     # The browser version and its test in headless Chromium; Node and npm
     # from Debian unless the machine has them from elsewhere.
     packages="$packages emscripten chromium"

@@ -16,7 +16,7 @@ namespace keluma {
 // stopped) it is forgotten.
 class Pacing {
 public:
-    static constexpr Micros POLL_LAG = 6 * MICROS_PER_MS;
+    static constexpr Micros POLL_LAG = 15 * MICROS_PER_MS;
     static constexpr Micros KEPT_LAG = 20 * MICROS_PER_MS;
     static constexpr Micros MAX_LAG = 100 * MICROS_PER_MS;
 

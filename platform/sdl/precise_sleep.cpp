@@ -12,11 +12,12 @@ namespace keluma {
 
 namespace {
 
-constexpr Micros FIRST_MARGIN = 100;
-constexpr Micros LEAST_MARGIN = 20;
+constexpr double FIRST_MARGIN = 60;
+// How far one sleep moves the margin towards the lateness it saw.
+constexpr double MARGIN_STEP = 2;
 // Beyond this the system is too busy for sleeps to help; yielding the whole
 // way would only burn the processor.
-constexpr Micros MOST_MARGIN = 500;
+constexpr double MOST_MARGIN = 500;
 
 }  // namespace
 
@@ -38,15 +39,12 @@ void PreciseSleep::until(const PerformanceClock& clock, Micros deadline) {
     }
 }
 
-// A late return raises the margin at once; the margin then creeps back
-// towards how late sleeps usually are.
+// The margin follows the median of how late sleeps come back: half of them
+// end a little early, and only that little is yielded away; the other half
+// are as little late.
 void PreciseSleep::learn(Micros late) {
-    const auto lateness = static_cast<double>(late);
-    if (lateness > margin_) {
-        margin_ = static_cast<double>(std::min(late, MOST_MARGIN));
-    } else {
-        margin_ = std::max<double>(LEAST_MARGIN, margin_ + (lateness - margin_) / 64);
-    }
+    const double step = static_cast<double>(late) > margin_ ? MARGIN_STEP : -MARGIN_STEP;
+    margin_ = std::clamp(margin_ + step, 0.0, MOST_MARGIN);
 }
 
 }  // namespace keluma

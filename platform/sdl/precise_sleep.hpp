@@ -5,9 +5,10 @@
 
 namespace keluma {
 
-// Sleeps until a moment as exactly as the system allows: the system's sleep
-// for most of the way, ending early by about as much as its sleeps have
-// lately been coming back late, and yielding the processor for the rest.
+// Sleeps until a moment as exactly as the system allows without spending
+// the processor on it: the system's sleep for most of the way, ending early
+// by as much as its sleeps usually come back late, and yielding the
+// processor for what is left, if anything.
 class PreciseSleep {
 public:
     // Lowers the system's timer slack for the calling thread, so that its

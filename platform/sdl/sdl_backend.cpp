@@ -163,8 +163,10 @@ public:
             if (window_) {
                 refresh_interval_ = window_->refresh_interval();
                 if (report_renderer_) {
-                    std::fprintf(stderr, "keluma: renderer %s\n",
-                                 window_->renderer_description().c_str());
+                    const char* audio = audio_ ? SDL_GetCurrentAudioDriver() : nullptr;
+                    std::fprintf(stderr, "keluma: renderer %s, audio %s\n",
+                                 window_->renderer_description().c_str(),
+                                 audio != nullptr ? audio : "none");
                 }
             }
         }
@@ -496,15 +498,19 @@ private:
         return due;
     }
 
-    // Sleeps until real time `until`: a poll plainly, as waking for an
-    // event costs more; a wait until the first event, finishing precisely.
+    // Sleeps until real time `until`, or until the first event: a poll
+    // roughly, in whole milliseconds, a wait finishing precisely.
     void sleep_until(Micros until, bool poll) override {
         const Micros left = std::min(until - real_.now(), INPUT_SLICE);
         if (left <= 0) {
             return;
         }
         if (poll) {
-            std::this_thread::sleep_for(std::chrono::microseconds(left));
+            if (left >= MICROS_PER_MS) {
+                wait_for_event(left + MICROS_PER_MS - 1);
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(left));
+            }
         } else if (left > 2 * MICROS_PER_MS) {
             wait_for_event(left - MICROS_PER_MS);
         } else {

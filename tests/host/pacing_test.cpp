@@ -36,7 +36,7 @@ TEST(Pacing, MachineTimeNeverRunsAheadOfRealTime) {
         {"a poll ahead sleeps on past its end",
          {10 * MS, 11 * MS, 11 * MS, true},
          1010 * MS,
-         1017 * MS},
+         1011 * MS + Pacing::POLL_LAG},
         {"a poll behind passes at once", {10 * MS, 11 * MS, 11 * MS, true}, 1013 * MS, 1011 * MS},
     };
     for (const Case& c : cases) {
