@@ -107,7 +107,8 @@ std::vector<Figure> measure_program() {
             choice.erase(0, prefix.size());
         }
         figures.push_back({"program: its own choice", choice, "", true});
-        figures.push_back(cpu_figure("program: CPU waiting for the name, 5 s", cpu_share(run, 5), 1));
+        figures.push_back(
+            cpu_figure("program: CPU waiting for the name, 5 s", cpu_share(run, 5), 1));
 
         run.tap("Return");
         sleep_seconds(0.3);
@@ -116,11 +117,9 @@ std::vector<Figure> measure_program() {
         figures.push_back(
             cpu_figure("program: CPU at level 1 without a key, 20 s", cpu_share(run, 20), 1));
         figures.push_back(key_to_pixels(run));
-        figures.push_back(cpu_figure("program: CPU walking, arrow keys held, 10 s",
-                                     cpu_share(run, 10, [&](double until) {
-                                         walk_left_and_right(run, until);
-                                     }),
-                                     15));
+        figures.push_back(cpu_figure(
+            "program: CPU walking, arrow keys held, 10 s",
+            cpu_share(run, 10, [&](double until) { walk_left_and_right(run, until); }), 15));
     }
     {
         ProgramRun run(KELUMA_PROGRAM, KELUMA_ART_DIR);

@@ -123,8 +123,8 @@ Window ProgramRun::find_window() const {
                                &format, &items, &after, &value) == Success &&
             value != nullptr) {
             XWindowAttributes attributes{};
-            if (items == 1 && *reinterpret_cast<unsigned long*>(value) ==
-                                  static_cast<unsigned long>(pid_) &&
+            if (items == 1 &&
+                *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid_) &&
                 XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 found = children[i];
@@ -193,16 +193,15 @@ std::vector<char> ProgramRun::pixels(const ScreenRect& rect) const {
     }
     const int left = (attributes.width - shown_width) / 2 + rect.x * shown_width / 640;
     const int top = (attributes.height - shown_height) / 2 + rect.y * shown_height / 350;
-    XImage* image = XGetImage(display_, window_, left, top,
-                              static_cast<unsigned>(rect.width * shown_width / 640),
-                              static_cast<unsigned>(rect.height * shown_height / 350), AllPlanes,
-                              ZPixmap);
+    XImage* image = XGetImage(
+        display_, window_, left, top, static_cast<unsigned>(rect.width * shown_width / 640),
+        static_cast<unsigned>(rect.height * shown_height / 350), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {};
     }
-    std::vector<char> bytes(image->data,
-                            image->data + static_cast<std::ptrdiff_t>(image->bytes_per_line) *
-                                              image->height);
+    std::vector<char> bytes(
+        image->data,
+        image->data + static_cast<std::ptrdiff_t>(image->bytes_per_line) * image->height);
     XDestroyImage(image);
     return bytes;
 }

@@ -136,8 +136,9 @@ bool GameWindow::shows(const Graphics& graphics) const {
 
 Micros GameWindow::refresh_interval() const {
     SDL_DisplayMode mode{};
-    const int hz =
-        SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : 60;
     return MICROS_PER_SECOND / hz;
 }
 

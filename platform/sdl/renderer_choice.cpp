@@ -33,7 +33,8 @@ std::string describe(SDL_Renderer* renderer, const std::string& gl_name) {
 int software_driver_index() {
     for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
         SDL_RendererInfo info{};
-        if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name == std::string_view("software")) {
+        if (SDL_GetRenderDriverInfo(index, &info) == 0 &&
+            info.name == std::string_view("software")) {
             return index;
         }
     }
@@ -47,8 +48,9 @@ bool is_software_rasterizer(std::string_view gl_renderer) {
     std::transform(gl_renderer.begin(), gl_renderer.end(), std::back_inserter(lower),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     constexpr std::string_view RASTERIZERS[] = {"llvmpipe", "softpipe", "swrast"};
-    return std::any_of(std::begin(RASTERIZERS), std::end(RASTERIZERS),
-                       [&](std::string_view name) { return lower.find(name) != std::string::npos; });
+    return std::any_of(std::begin(RASTERIZERS), std::end(RASTERIZERS), [&](std::string_view name) {
+        return lower.find(name) != std::string::npos;
+    });
 }
 
 ChosenRenderer choose_renderer(SDL_Window* window) {

@@ -58,10 +58,55 @@ TEST(BitmapFonts, FollowCodePage437) {
     }
 }
 
-TEST(BitmapFonts, CharactersTheFontsLackShowAsQuestionMarks) {
-    EXPECT_EQ(glyph_8x8(0xEC), glyph_8x8('?'));  // infinity
-    EXPECT_EQ(glyph_8x14(0xEC), glyph_8x14('?'));
-    EXPECT_NE(glyph_8x8(0x10), glyph_8x8('?'));  // the pointer is there
+template <std::size_t N>
+int set_pixels(const std::array<std::uint8_t, N>& rows) {
+    int count = 0;
+    for (const std::uint8_t row : rows) {
+        count += __builtin_popcount(row);
+    }
+    return count;
+}
+
+// Turned round within the seven columns that the fonts' glyphs take up.
+template <std::size_t N>
+std::array<std::uint8_t, N> mirrored(std::array<std::uint8_t, N> rows) {
+    for (std::uint8_t& row : rows) {
+        std::uint8_t flipped = 0;
+        for (int bit = 1; bit < 8; ++bit) {
+            if ((row & 1 << bit) != 0) {
+                flipped = static_cast<std::uint8_t>(flipped | 1 << (8 - bit));
+            }
+        }
+        row = flipped;
+    }
+    return rows;
+}
+
+// The characters that the console fonts have no picture of are drawn for
+// the game: each a picture of its own in both sizes, none a '?'.
+TEST(BitmapFonts, CharactersTheConsoleFontsLackAreDrawn) {
+    const std::uint8_t drawn[] = {0x9E, 0xA9, 0xEC, 0xEF, 0xF0, 0xFC};
+    for (const std::uint8_t byte : drawn) {
+        EXPECT_NE(glyph_8x8(byte), glyph_8x8('?')) << int{byte};
+        EXPECT_NE(glyph_8x14(byte), glyph_8x14('?')) << int{byte};
+        EXPECT_GT(set_pixels(glyph_8x8(byte)), 4) << int{byte};
+        EXPECT_GT(set_pixels(glyph_8x14(byte)), 4) << int{byte};
+        for (const std::uint8_t other : drawn) {
+            if (other != byte) {
+                EXPECT_NE(glyph_8x8(byte), glyph_8x8(other)) << int{byte} << " " << int{other};
+                EXPECT_NE(glyph_8x14(byte), glyph_8x14(other)) << int{byte} << " " << int{other};
+            }
+        }
+    }
+    // The reversed not sign is the font's not sign turned round.
+    EXPECT_EQ(glyph_8x8(0xA9), mirrored(glyph_8x8(0xAA)));
+    EXPECT_EQ(glyph_8x14(0xA9), mirrored(glyph_8x14(0xAA)));
+    // Identical to: three bars and nothing else.
+    const auto bars = [](const auto& rows) {
+        return std::count_if(rows.begin(), rows.end(), [](std::uint8_t row) { return row != 0; });
+    };
+    EXPECT_EQ(bars(glyph_8x8(0xF0)), 3);
+    EXPECT_EQ(bars(glyph_8x14(0xF0)), 3);
 }
 
 std::vector<std::vector<std::pair<int, int>>> strokes_of(const StrokeGlyph& glyph) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "platform/machine/cp437.hpp"
 
@@ -33,24 +34,29 @@ std::string describe(std::uint8_t byte, char32_t code_point) {
 
 }  // namespace
 
-CodePageGlyphs code_page_glyphs(const PsfFont& font) {
-    const auto question_mark = font.glyph_of.find(U'?');
-    if (question_mark == font.glyph_of.end()) {
-        throw std::runtime_error("the font has no '?'");
-    }
+CodePageGlyphs code_page_glyphs(const PsfFont& font, const std::map<std::uint8_t, Bitmap>& drawn) {
     CodePageGlyphs result;
     result.glyphs[0] = Bitmap(static_cast<std::size_t>(font.height), 0);
+    std::string missing;
     for (int byte = 1; byte < 256; ++byte) {
-        const char32_t code_point = cp437_to_unicode(static_cast<std::uint8_t>(byte));
+        const auto index = static_cast<std::uint8_t>(byte);
+        if (const auto own = drawn.find(index); own != drawn.end()) {
+            result.glyphs[index] = own->second;
+            continue;
+        }
+        const char32_t code_point = cp437_to_unicode(index);
         auto found = font.glyph_of.find(code_point);
         if (found == font.glyph_of.end()) {
             found = font.glyph_of.find(look_alike(code_point));
         }
         if (found == font.glyph_of.end()) {
-            result.missing.push_back(describe(static_cast<std::uint8_t>(byte), code_point));
-            found = question_mark;
+            missing += " " + describe(index, code_point);
+            continue;
         }
-        result.glyphs[static_cast<std::size_t>(byte)] = font.glyphs[found->second];
+        result.glyphs[index] = font.glyphs[found->second];
+    }
+    if (!missing.empty()) {
+        throw std::runtime_error("neither the font nor the drawn glyphs have" + missing);
     }
     return result;
 }

@@ -1,7 +1,8 @@
-// fontgen VGA8.psf VGA14.psf SCRIPT.jhf OUTPUT.cpp
+// fontgen VGA8.psf GLYPHS8.txt VGA14.psf GLYPHS14.txt SCRIPT.jhf OUTPUT.cpp
 //
 // Writes the glyph tables of the 8x8 and 8x14 code page 437 fonts (from the
-// decompressed console fonts) and of the Script font as C++ source.
+// decompressed console fonts, with the glyphs drawn for the characters they
+// lack) and of the Script font as C++ source.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "tools/fontgen/code_page_glyphs.hpp"
 #include "tools/fontgen/font_source.hpp"
+#include "tools/fontgen/glyph_art.hpp"
 #include "tools/fontgen/hershey_font.hpp"
 #include "tools/fontgen/psf_font.hpp"
 #include "tools/fontgen/script_font.hpp"
@@ -17,28 +19,32 @@ namespace {
 
 using namespace keluma::fontgen;
 
-CodePageGlyphs console_font(const char* file) {
-    CodePageGlyphs glyphs = code_page_glyphs(read_psf(file));
-    for (const std::string& character : glyphs.missing) {
-        std::fprintf(stderr, "fontgen: %s lacks %s, shown as '?'\n", file, character.c_str());
+CodePageGlyphs console_font(const char* font_file, const char* drawn_file) {
+    const PsfFont font = read_psf(font_file);
+    try {
+        return code_page_glyphs(font, read_glyph_art(drawn_file, font.height));
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(std::string(font_file) + ": " + error.what());
     }
-    return glyphs;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: fontgen VGA8.psf VGA14.psf SCRIPT.jhf OUTPUT.cpp\n");
+    if (argc != 7) {
+        std::fprintf(stderr,
+                     "usage: fontgen VGA8.psf GLYPHS8.txt VGA14.psf GLYPHS14.txt SCRIPT.jhf "
+                     "OUTPUT.cpp\n");
         return 2;
     }
     try {
-        const std::string source = font_source(console_font(argv[1]), console_font(argv[2]),
-                                               script_font(read_jhf(argv[3])));
-        std::ofstream out(argv[4], std::ios::trunc);
+        const std::string source =
+            font_source(console_font(argv[1], argv[2]), console_font(argv[3], argv[4]),
+                        script_font(read_jhf(argv[5])));
+        std::ofstream out(argv[6], std::ios::trunc);
         out << source;
         if (!out.flush()) {
-            throw std::runtime_error(std::string("cannot write ") + argv[4]);
+            throw std::runtime_error(std::string("cannot write ") + argv[6]);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fontgen: %s\n", error.what());
