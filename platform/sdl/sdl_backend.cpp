@@ -38,6 +38,8 @@ namespace {
 
 // Longest sleep at a time; any event ends a wait's sleep early.
 constexpr Micros INPUT_SLICE = 50 * MICROS_PER_MS;
+// The shortest time between two looks at the window's events.
+constexpr Micros EVENT_LOOK = 4 * MICROS_PER_MS;
 
 // Drivers SDL falls back on when there is no display. Only the user's own
 // choice of them counts as a display.
@@ -260,11 +262,18 @@ private:
         end_message_when_due();
     }
 
+    // What the window has sent, looked at no more often than every
+    // EVENT_LOOK: a chain of short waits (a chirp of 1 ms steps) would
+    // otherwise spend more on asking the X server than on anything else.
     void collect_events() {
+        if (!display_ || real_.now() < events_looked_at_ + EVENT_LOOK) {
+            return;
+        }
         SDL_Event event;
-        while (display_ && SDL_PollEvent(&event) != 0) {
+        while (SDL_PollEvent(&event) != 0) {
             events_.push_back(event);
         }
+        events_looked_at_ = real_.now();
     }
 
     void handle(const SDL_Event& event) {
@@ -530,6 +539,7 @@ private:
         if (SDL_WaitEventTimeout(&event, ms) != 0) {
             events_.push_back(event);
         }
+        events_looked_at_ = real_.now();
     }
 
     static constexpr Micros MESSAGE_SHOWN = 3 * MICROS_PER_SECOND;
@@ -557,6 +567,7 @@ private:
     WindowState state_;
     std::string shown_title_;
     Micros message_until_ = 0;
+    Micros events_looked_at_ = -EVENT_LOOK;
     bool redraw_ = false;
     bool close_requested_ = false;
 };
