@@ -118,7 +118,7 @@ public:
           window_scale_(options.window_scale),
           fullscreen_switched_(std::move(options.fullscreen_switched)),
           mute_switched_(std::move(options.mute_switched)),
-          report_renderer_(options.report_renderer),
+          report_drivers_(options.report_drivers),
           display_(open_display()),
           captures_(captures_in(std::move(options.capture_dir))) {
         state_.muted = options.muted;
@@ -164,7 +164,7 @@ public:
             }
             if (window_) {
                 refresh_interval_ = window_->refresh_interval();
-                if (report_renderer_) {
+                if (report_drivers_) {
                     const char* audio = audio_ ? SDL_GetCurrentAudioDriver() : nullptr;
                     std::fprintf(stderr, "keluma: renderer %s, audio %s\n",
                                  window_->renderer_description().c_str(),
@@ -554,7 +554,7 @@ private:
     const int window_scale_;
     const std::function<void(bool)> fullscreen_switched_;
     const std::function<void(bool)> mute_switched_;
-    const bool report_renderer_;
+    const bool report_drivers_;
     bool display_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<GamepadInput> pads_;

@@ -141,7 +141,7 @@ SdlOptions sdl_options_from_environment(const CommandLine& line, std::ostream& e
     options.window_scale = window_scale_setting(line.window_scale);
     options.fullscreen_switched = [settings](bool on) { settings->keep_fullscreen(on); };
     options.mute_switched = [settings](bool on) { settings->keep_mute(on); };
-    options.report_renderer = !environment_variable("KELUMA_DEBUG").empty();
+    options.report_drivers = !environment_variable("KELUMA_DEBUG").empty();
     return options;
 }
 
