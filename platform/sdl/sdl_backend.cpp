@@ -527,17 +527,16 @@ private:
         }
     }
 
-    // Sleeps for about `duration` (at most; whole milliseconds), waking for
-    // the first window event, which is kept.
+    // Sleeps for about `duration` (whole milliseconds, rounded down),
+    // waking for the first window event, which is kept.
     void wait_for_event(Micros duration) {
         const int ms = static_cast<int>(duration / MICROS_PER_MS);
         if (!window_shown()) {
             SDL_Delay(static_cast<Uint32>(ms));
             return;
         }
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, ms) != 0) {
-            events_.push_back(event);
+        if (SDL_WaitEventTimeout(&events_.emplace_back(), ms) == 0) {
+            events_.pop_back();
         }
         events_looked_at_ = real_.now();
     }

@@ -18,6 +18,7 @@ public:
     Micros real = 0;
     Micros input_arrives = NEVER;
     Micros frame = NEVER;
+    Micros late = 0;  // how much later than asked a sleep comes back
     std::vector<Micros> turns;
 
     Micros real_now() const override { return real; }
@@ -25,7 +26,7 @@ public:
     bool input_waiting() override { return real >= input_arrives; }
     Micros next_wake(Micros at) const override { return frame == NEVER ? NEVER : at + frame; }
     void sleep_until(Micros until, bool) override {
-        real = std::max(real, std::min(until, input_arrives));
+        real = std::max(real, std::min(until, input_arrives) + late);
     }
     void sleep_exactly_until(Micros until) override { real = std::max(real, until); }
 };
@@ -96,6 +97,24 @@ TEST(PacedWait, WakesWhenTheBackendWantsToAndOnceMoreAtTheEnd) {
     for (std::size_t i = 1; i < hooks.turns.size(); ++i) {
         EXPECT_LE(hooks.turns[i] - hooks.turns[i - 1], 16 * MS) << i;
     }
+}
+
+// Sleeps that come back late: a chain of 1 ms waits keeps its length as a
+// whole, and no wait ends before real time has come to its end.
+TEST(PacedWait, AChainOfShortWaitsDoesNotAddUpTheLatenessOfSleeps) {
+    FakeHooks hooks;
+    hooks.real = 1000 * MS;
+    hooks.late = 80;
+    PacedWait wait(hooks, 1000 * MS);
+    for (Micros t = 0; t < 300 * MS; t += MS) {
+        wait.let_pass({t, t + MS, t + MS, false});
+        EXPECT_GE(hooks.real, 1000 * MS + t + MS) << t;
+    }
+    EXPECT_LE(hooks.real, 1300 * MS + hooks.late);
+    // A wait begun late by the game's work keeps that lag.
+    hooks.real += 5 * MS;
+    wait.let_pass({300 * MS, 310 * MS, 301 * MS, false});
+    EXPECT_GE(hooks.real, 1315 * MS);
 }
 
 }  // namespace
