@@ -34,7 +34,7 @@ struct SdlOptions {
     // window's keys.
     std::function<void(bool)> fullscreen_switched{};
     std::function<void(bool)> mute_switched{};
-    bool report_drivers = false;             // a line on standard error names the renderer and the audio
+    bool report_drivers = false;  // a line on standard error names the renderer and the audio
 };
 
 // The real window, keyboard and audio device, on the virtual clock paced
