@@ -1,9 +1,11 @@
 #include "platform/sdl/game_window.hpp"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "platform/machine/graphics.hpp"
+#include "platform/sdl/changed_rows.hpp"
 #include "platform/sdl/renderer_choice.hpp"
 
 namespace keluma {
@@ -46,6 +48,9 @@ std::unique_ptr<GameWindow> GameWindow::open(int zoom, bool fullscreen) {
         return nullptr;
     }
     game_window->renderer_ = chosen.renderer;
+    SDL_RendererInfo info{};
+    game_window->software_ = SDL_GetRendererInfo(chosen.renderer, &info) == 0 &&
+                             (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     game_window->renderer_description_ = std::move(chosen.description);
     game_window->screen_ =
         SDL_CreateTexture(game_window->renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -92,13 +97,17 @@ bool GameWindow::toggle_fullscreen() {
     return fullscreen;
 }
 
-void GameWindow::upload(const Graphics& graphics) {
+void GameWindow::upload(const Graphics& graphics, RowSpan rows) {
+    const SDL_Rect band{0, rows.first, SCREEN_WIDTH, rows.end - rows.first};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(screen_, nullptr, &pixels, &pitch) != 0) {
+    if (SDL_LockTexture(screen_, &band, &pixels, &pitch) != 0) {
         return;
     }
-    pixels_to_rgb(graphics.pixels(), graphics.palette(), [&](std::size_t i, Rgb rgb) {
+    const auto band_pixels = std::span<const std::uint8_t>(graphics.pixels())
+                                 .subspan(static_cast<std::size_t>(rows.first) * SCREEN_WIDTH,
+                                          static_cast<std::size_t>(band.h) * SCREEN_WIDTH);
+    pixels_to_rgb(band_pixels, graphics.palette(), [&](std::size_t i, Rgb rgb) {
         const auto y = static_cast<int>(i / SCREEN_WIDTH);
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
         row[i % SCREEN_WIDTH] =
@@ -142,9 +151,7 @@ Micros GameWindow::refresh_interval() const {
     return MICROS_PER_SECOND / hz;
 }
 
-void GameWindow::present(const Graphics& graphics) {
-    shown_pixels_ = graphics.pixels();
-    shown_palette_ = graphics.palette();
+void GameWindow::present(const Graphics& graphics, bool whole) {
     int output_width = 0;
     int output_height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &output_width, &output_height) != 0 ||
@@ -152,19 +159,50 @@ void GameWindow::present(const Graphics& graphics) {
         return;
     }
     const ScreenLayout layout = screen_layout(output_width, output_height);
-    upload(graphics);
+    // The software renderer draws into the window's own image, which keeps
+    // the rows it drew last; a change of a few rows is drawn and sent alone.
+    const bool same_place = software_ && drawn_ && layout.x == drawn_layout_.x &&
+                            layout.y == drawn_layout_.y && layout.width == drawn_layout_.width &&
+                            layout.height == drawn_layout_.height &&
+                            layout.prescale_x == drawn_layout_.prescale_x &&
+                            layout.prescale_y == drawn_layout_.prescale_y;
+    const bool partial = !whole && same_place && shown_palette_ == graphics.palette();
+    const RowSpan rows =
+        partial ? changed_rows(shown_pixels_, graphics.pixels()) : RowSpan{0, SCREEN_HEIGHT};
+    shown_pixels_ = graphics.pixels();
+    shown_palette_ = graphics.palette();
+    drawn_ = true;
+    drawn_layout_ = layout;
+    if (rows.empty()) {
+        return;
+    }
+    upload(graphics, rows);
     SDL_Texture* shown = screen_;
     if (SDL_Texture* target = prescaled(layout)) {
+        // Whole factors without smoothing: each row of the enlarged picture
+        // comes from one row of the screen.
+        const SDL_Rect from{0, rows.first, SCREEN_WIDTH, rows.end - rows.first};
+        const SDL_Rect to{0, rows.first * layout.prescale_y, SCREEN_WIDTH * layout.prescale_x,
+                          (rows.end - rows.first) * layout.prescale_y};
         SDL_SetRenderTarget(renderer_, target);
-        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, screen_, &from, &to);
         SDL_SetRenderTarget(renderer_, nullptr);
         shown = target;
     }
     const SDL_Rect place{layout.x, layout.y, layout.width, layout.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!partial) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, shown, nullptr, &place);
-    SDL_RenderPresent(renderer_);
+    if (!partial) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    const RowSpan reached = window_rows(layout, rows);
+    const SDL_Rect band{layout.x, reached.first, layout.width, reached.end - reached.first};
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
 }
 
 }  // namespace keluma

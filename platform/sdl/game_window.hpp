@@ -9,6 +9,7 @@
 
 #include "platform/machine/graphics.hpp"
 #include "platform/machine/time.hpp"
+#include "platform/sdl/changed_rows.hpp"
 #include "platform/sdl/screen_layout.hpp"
 
 namespace keluma {
@@ -33,8 +34,9 @@ public:
     // Switches full screen on or off; whether it is on now.
     bool toggle_fullscreen();
     void set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
-    // Draws the screen through its palette and shows it.
-    void present(const Graphics& graphics);
+    // Draws the screen through its palette and shows it: all of it when
+    // `whole` (the window lost its picture), else what changed since.
+    void present(const Graphics& graphics, bool whole);
     // Whether the frame shown last holds the screen as it stands.
     bool shows(const Graphics& graphics) const;
     // The display's time from one picture to the next.
@@ -44,7 +46,8 @@ public:
 
 private:
     GameWindow() = default;
-    void upload(const Graphics& graphics);
+    // The screen's `rows` through its palette into the texture.
+    void upload(const Graphics& graphics, RowSpan rows);
     // The intermediate image for `layout`; nullptr where the renderer has
     // no render targets.
     SDL_Texture* prescaled(const ScreenLayout& layout);
@@ -58,6 +61,10 @@ private:
     Framebuffer shown_pixels_{};
     std::array<std::uint8_t, 16> shown_palette_{};
     bool shown_ = true;
+    bool software_ = false;
+    // Whether the window holds a frame, drawn at `drawn_layout_`.
+    bool drawn_ = false;
+    ScreenLayout drawn_layout_{};
 };
 
 }  // namespace keluma

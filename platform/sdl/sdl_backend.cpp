@@ -488,7 +488,7 @@ private:
     }
 
     void present() {
-        window_->present(machine_->graphics);
+        window_->present(machine_->graphics, redraw_);
         presented_.generation = machine_->graphics.generation();
         presented_.at = real_.now();
         ++presented_.count;
