@@ -67,6 +67,10 @@ var kelumaPage = (function () {
     Module.stackRestore(stack);
     wakeSoon();
   }
+  // Whether the game types the character (one code point) as text.
+  function typable(character) {
+    return Module._keluma_typable(character.codePointAt(0)) !== 0;
+  }
 
   // Keys typed into the text field reach the game as its text.
   const fromTextField = event => event.target instanceof HTMLInputElement;
@@ -136,6 +140,7 @@ var kelumaPage = (function () {
   return {
     passKey,
     passText,
+    typable,
     wakeSoon,
     // Wakes the sleeping program at once; it runs before this returns.
     wakeNow() {

@@ -80,6 +80,12 @@ EMSCRIPTEN_KEEPALIVE void keluma_text_typed(const char* utf8) {
     keluma::PageKeyEvents::of_page().arrive_text(utf8);
 }
 
+// Called by the page's text field for each character typed into it; 1: the
+// game types it (else the field drops it, as the game does).
+EMSCRIPTEN_KEEPALIVE int keluma_typable(int code_point) {
+    return keluma::typable(static_cast<char32_t>(code_point)) ? 1 : 0;
+}
+
 // Called when the page loses the keyboard.
 EMSCRIPTEN_KEEPALIVE void keluma_keys_released() { keluma::PageKeyEvents::of_page().release_all(); }
 }

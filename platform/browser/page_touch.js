@@ -54,9 +54,20 @@ var kelumaTouch = (function () {
     control.addEventListener("contextmenu", event => event.preventDefault());
   }
 
-  // What the field holds now reaches the game: the characters after the
-  // part the two have in common are taken back with Backspace and typed.
+  // The field drops the characters that the game does not type, the caret
+  // kept where it was; what it holds then reaches the game: the characters
+  // after the part the two have in common are taken back with Backspace and
+  // typed.
+  function dropUntypable() {
+    const kept = text => Array.from(text).filter(kelumaPage.typable).join("");
+    const whole = kept(field.value);
+    if (whole === field.value) return;
+    const caret = kept(field.value.slice(0, field.selectionStart)).length;
+    field.value = whole;
+    field.setSelectionRange(caret, caret);
+  }
   field.addEventListener("input", () => {
+    dropUntypable();
     const now = Array.from(field.value);
     let same = 0;
     while (same < typed.length && same < now.length && typed[same] === now[same]) ++same;

@@ -124,12 +124,16 @@ std::optional<Micros> Typematic::next_repeat() const {
     return next_;
 }
 
+bool typable(char32_t code_point) {
+    const std::uint8_t character = unicode_to_cp437(code_point);
+    return character >= 32 && character != 127;
+}
+
 std::vector<Keystroke> keystrokes_for_text(std::string_view utf8) {
     std::vector<Keystroke> strokes;
     for (const char32_t code_point : decode_utf8(utf8)) {
-        const std::uint8_t character = unicode_to_cp437(code_point);
-        if (character >= 32 && character != 127) {
-            strokes.push_back(keystroke_for_character(character));
+        if (typable(code_point)) {
+            strokes.push_back(keystroke_for_character(unicode_to_cp437(code_point)));
         }
     }
     return strokes;

@@ -95,10 +95,13 @@ private:
     Micros next_ = 0;
 };
 
+// Whether text can type the character: the code page 437 has it, and not as
+// a control code (as an arrow typed as a symbol would be, reading as Escape).
+bool typable(char32_t code_point);
+
 // The keystrokes for text that the keyboard layout typed (UTF-8): each
-// character as its code page 437 code. Characters the code page lacks, and
-// those it would turn into control codes (such as an arrow typed as a
-// symbol, which would read as Escape), are dropped.
+// character as its code page 437 code; those that are not typable are
+// dropped.
 std::vector<Keystroke> keystrokes_for_text(std::string_view utf8);
 
 }  // namespace keluma

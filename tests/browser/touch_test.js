@@ -2,7 +2,9 @@
 // A phone plays, with Chromium's touch emulation, in portrait and in
 // landscape, on a clock of the test's own: the name typed with the device's
 // keyboard into the text field that the page focuses (an umlaut reaches
-// the game in its code page), Return tapped, the demo's first level played
+// the game in its code page; a character the code page lacks goes from the
+// field as from the game, so that a Backspace after it takes the same
+// character from both), Return tapped, the demo's first level played
 // with taps on the cross, a control held for a walk (its key repeats as a
 // held key does), Escape tapped for the highscore screen and Return for the
 // end: the screens and the list as in the plain build with the same keys
@@ -112,7 +114,14 @@ t.run(async () => {
       await page.clock.runFor(100);
       assert.strictEqual(await page.evaluate(() => document.activeElement.id), "line",
         `${where}: the text field is focused for the name`);
-      await page.keyboard.type(NAME);
+      // The name and a character the code page lacks; a Backspace, which
+      // takes the name's last letter, typed again.
+      for (const [keys, field] of [[NAME + "\u20ac", NAME], ["Backspace", NAME.slice(0, -1)],
+        [NAME.slice(-1), NAME]]) {
+        if (keys === "Backspace") await page.keyboard.press(keys);
+        else await page.keyboard.type(keys);
+        assert.strictEqual(await page.inputValue("#line"), field, `${where}: the field after ${keys}`);
+      }
       await page.clock.runFor(100);
       await t.waitForScreen(page, work, `${where}-name`, reference.shots.name, {clock: false});
       await tap(page, session, "Enter");
