@@ -96,7 +96,9 @@ dpkg_locked -i "$deb" || fail "dpkg -i failed"
 # A user's PATH on Debian.
 user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 [ "$(PATH=$user_path command -v keluma)" = /usr/games/keluma ] || fail "keluma is not on the PATH"
-said=$(PATH=$user_path keluma --version)
+# The launcher makes its per-user directory: in a home of the test's own.
+mkdir -p "$work/root-home"
+said=$(env -u XDG_DATA_HOME HOME="$work/root-home" PATH="$user_path" keluma --version)
 [ "$said" = "KELUMA $version" ] || fail "the installed keluma says $said"
 MANWIDTH=80 man --warnings 6 keluma >/dev/null 2>"$work/err" || fail "man 6 keluma failed"
 [ -s "$work/err" ] && fail "the installed manual page has warnings"
