@@ -27,6 +27,11 @@ int initial_zoom() {
         1, std::min(usable.w * 9 / 10 / MONITOR_WIDTH, usable.h * 9 / 10 / MONITOR_HEIGHT));
 }
 
+std::uint32_t argb(Rgb rgb) {
+    return 0xFF000000u | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 |
+           std::uint32_t{rgb.b};
+}
+
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(int zoom, bool fullscreen) {
@@ -52,13 +57,15 @@ std::unique_ptr<GameWindow> GameWindow::open(int zoom, bool fullscreen) {
     game_window->software_ = SDL_GetRendererInfo(chosen.renderer, &info) == 0 &&
                              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     game_window->renderer_description_ = std::move(chosen.description);
-    game_window->screen_ =
-        SDL_CreateTexture(game_window->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                          SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (game_window->screen_ == nullptr) {
-        return nullptr;
+    if (!game_window->software_) {
+        game_window->screen_ =
+            SDL_CreateTexture(game_window->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                              SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (game_window->screen_ == nullptr) {
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(game_window->screen_, SDL_ScaleModeNearest);
     }
-    SDL_SetTextureScaleMode(game_window->screen_, SDL_ScaleModeNearest);
     SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_RaiseWindow(window);
     SDL_StartTextInput();
@@ -66,6 +73,9 @@ std::unique_ptr<GameWindow> GameWindow::open(int zoom, bool fullscreen) {
 }
 
 GameWindow::~GameWindow() {
+    if (picture_ != nullptr) {
+        SDL_DestroyTexture(picture_);
+    }
     if (prescaled_ != nullptr) {
         SDL_DestroyTexture(prescaled_);
     }
@@ -97,21 +107,16 @@ bool GameWindow::toggle_fullscreen() {
     return fullscreen;
 }
 
-void GameWindow::upload(const Graphics& graphics, RowSpan rows) {
-    const SDL_Rect band{0, rows.first, SCREEN_WIDTH, rows.end - rows.first};
+void GameWindow::upload(const Graphics& graphics) {
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(screen_, &band, &pixels, &pitch) != 0) {
+    if (SDL_LockTexture(screen_, nullptr, &pixels, &pitch) != 0) {
         return;
     }
-    const auto band_pixels = std::span<const std::uint8_t>(graphics.pixels())
-                                 .subspan(static_cast<std::size_t>(rows.first) * SCREEN_WIDTH,
-                                          static_cast<std::size_t>(band.h) * SCREEN_WIDTH);
-    pixels_to_rgb(band_pixels, graphics.palette(), [&](std::size_t i, Rgb rgb) {
+    pixels_to_rgb(graphics.pixels(), graphics.palette(), [&](std::size_t i, Rgb rgb) {
         const auto y = static_cast<int>(i / SCREEN_WIDTH);
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-        row[i % SCREEN_WIDTH] =
-            0xFF000000u | Uint32{rgb.r} << 16 | Uint32{rgb.g} << 8 | Uint32{rgb.b};
+        row[i % SCREEN_WIDTH] = argb(rgb);
     });
     SDL_UnlockTexture(screen_);
 }
@@ -159,50 +164,92 @@ void GameWindow::present(const Graphics& graphics, bool whole) {
         return;
     }
     const ScreenLayout layout = screen_layout(output_width, output_height);
-    // The software renderer draws into the window's own image, which keeps
-    // the rows it drew last; a change of a few rows is drawn and sent alone.
-    const bool same_place = software_ && drawn_ && layout.x == drawn_layout_.x &&
-                            layout.y == drawn_layout_.y && layout.width == drawn_layout_.width &&
-                            layout.height == drawn_layout_.height &&
-                            layout.prescale_x == drawn_layout_.prescale_x &&
-                            layout.prescale_y == drawn_layout_.prescale_y;
-    const bool partial = !whole && same_place && shown_palette_ == graphics.palette();
-    const RowSpan rows =
-        partial ? changed_rows(shown_pixels_, graphics.pixels()) : RowSpan{0, SCREEN_HEIGHT};
+    if (software_) {
+        present_smoothed(graphics, layout, whole);
+    } else {
+        present_scaled(graphics, layout);
+    }
     shown_pixels_ = graphics.pixels();
     shown_palette_ = graphics.palette();
-    drawn_ = true;
-    drawn_layout_ = layout;
-    if (rows.empty()) {
-        return;
-    }
-    upload(graphics, rows);
+}
+
+// The renderer enlarges and smooths the whole screen.
+void GameWindow::present_scaled(const Graphics& graphics, const ScreenLayout& layout) {
+    upload(graphics);
     SDL_Texture* shown = screen_;
     if (SDL_Texture* target = prescaled(layout)) {
         // Whole factors without smoothing: each row of the enlarged picture
         // comes from one row of the screen.
-        const SDL_Rect from{0, rows.first, SCREEN_WIDTH, rows.end - rows.first};
-        const SDL_Rect to{0, rows.first * layout.prescale_y, SCREEN_WIDTH * layout.prescale_x,
-                          (rows.end - rows.first) * layout.prescale_y};
         SDL_SetRenderTarget(renderer_, target);
-        SDL_RenderCopy(renderer_, screen_, &from, &to);
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
         shown = target;
     }
     const SDL_Rect place{layout.x, layout.y, layout.width, layout.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, shown, nullptr, &place);
+    SDL_RenderPresent(renderer_);
+}
+
+// The software renderer draws into the window's own image, which keeps the
+// rows it drew last: the picture is smoothed here, and a change of a few
+// rows is drawn and sent alone.
+void GameWindow::present_smoothed(const Graphics& graphics, const ScreenLayout& layout,
+                                  bool whole) {
+    const bool same_place = picture_ != nullptr && layout == drawn_layout_;
+    const bool partial = !whole && same_place && shown_palette_ == graphics.palette();
+    const RowSpan rows =
+        partial ? changed_rows(shown_pixels_, graphics.pixels()) : RowSpan{0, SCREEN_HEIGHT};
+    if (rows.empty() || !smoothed_picture(layout)) {
+        return;
+    }
+    pixels_to_rgb(std::span<const std::uint8_t>(graphics.pixels())
+                      .subspan(static_cast<std::size_t>(rows.first) * SCREEN_WIDTH,
+                               static_cast<std::size_t>(rows.end - rows.first) * SCREEN_WIDTH),
+                  graphics.palette(), [&](std::size_t i, Rgb rgb) {
+                      screen_rgb_[static_cast<std::size_t>(rows.first) * SCREEN_WIDTH + i] =
+                          argb(rgb);
+                  });
+    const RowSpan reached = partial ? smooth_->picture_rows(rows) : RowSpan{0, layout.height};
+    const SDL_Rect band{0, reached.first, layout.width, reached.end - reached.first};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture_, &band, &pixels, &pitch) != 0) {
+        return;
+    }
+    smooth_->draw(screen_rgb_, reached, static_cast<std::uint32_t*>(pixels), pitch);
+    SDL_UnlockTexture(picture_);
+    const SDL_Rect place{layout.x, layout.y + band.y, band.w, band.h};
     if (!partial) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-    }
-    SDL_RenderCopy(renderer_, shown, nullptr, &place);
-    if (!partial) {
+        SDL_RenderCopy(renderer_, picture_, nullptr, &place);
         SDL_RenderPresent(renderer_);
         return;
     }
-    const RowSpan reached = window_rows(layout, rows);
-    const SDL_Rect band{layout.x, reached.first, layout.width, reached.end - reached.first};
+    SDL_RenderCopy(renderer_, picture_, &band, &place);
     SDL_RenderFlush(renderer_);
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    SDL_UpdateWindowSurfaceRects(window_, &place, 1);
+}
+
+// The smoothing and its picture for `layout`, made anew when it changed.
+bool GameWindow::smoothed_picture(const ScreenLayout& layout) {
+    const bool same_size = picture_ != nullptr && layout.width == drawn_layout_.width &&
+                           layout.height == drawn_layout_.height &&
+                           layout.prescale_x == drawn_layout_.prescale_x &&
+                           layout.prescale_y == drawn_layout_.prescale_y;
+    drawn_layout_ = layout;
+    if (same_size) {
+        return true;
+    }
+    if (picture_ != nullptr) {
+        SDL_DestroyTexture(picture_);
+    }
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 layout.width, layout.height);
+    smooth_.emplace(layout);
+    return picture_ != nullptr;
 }
 
 }  // namespace keluma

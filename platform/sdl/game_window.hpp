@@ -5,12 +5,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/machine/graphics.hpp"
 #include "platform/machine/time.hpp"
 #include "platform/sdl/changed_rows.hpp"
 #include "platform/sdl/screen_layout.hpp"
+#include "platform/sdl/smooth_scale.hpp"
 
 namespace keluma {
 
@@ -46,8 +49,11 @@ public:
 
 private:
     GameWindow() = default;
-    // The screen's `rows` through its palette into the texture.
-    void upload(const Graphics& graphics, RowSpan rows);
+    // The screen through its palette into the texture.
+    void upload(const Graphics& graphics);
+    void present_scaled(const Graphics& graphics, const ScreenLayout& layout);
+    void present_smoothed(const Graphics& graphics, const ScreenLayout& layout, bool whole);
+    bool smoothed_picture(const ScreenLayout& layout);
     // The intermediate image for `layout`; nullptr where the renderer has
     // no render targets.
     SDL_Texture* prescaled(const ScreenLayout& layout);
@@ -62,9 +68,13 @@ private:
     std::array<std::uint8_t, 16> shown_palette_{};
     bool shown_ = true;
     bool software_ = false;
-    // Whether the window holds a frame, drawn at `drawn_layout_`.
-    bool drawn_ = false;
+    // With the software renderer: the screen's colours, their smoothing to
+    // the picture last drawn (at `drawn_layout_`) and that picture.
+    std::vector<std::uint32_t> screen_rgb_ =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    std::optional<SmoothScale> smooth_;
     ScreenLayout drawn_layout_{};
+    SDL_Texture* picture_ = nullptr;
 };
 
 }  // namespace keluma

@@ -9,6 +9,7 @@ namespace keluma {
 struct ScreenLayout {
     int x = 0, y = 0, width = 0, height = 0;
     int prescale_x = 1, prescale_y = 1;
+    friend bool operator==(const ScreenLayout&, const ScreenLayout&) = default;
 };
 
 ScreenLayout screen_layout(int output_width, int output_height);
