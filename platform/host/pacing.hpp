@@ -8,17 +8,17 @@ namespace keluma {
 // Ties machine time to real time in the window and in the page: machine
 // time `m` may be reached once real time has come to `origin + m`, never
 // before. Polls let machine time fall POLL_LAG behind (or a lag of the
-// backend's choice), so that the backend sleeps once per several of their
-// slices: twice a display frame, the game's own drawing shown at most two
-// frames late. Waits keep a lag up to KEPT_LAG (polls' and the game's
-// work), so that a wait lasts as long as it asks for; a larger lag is
-// caught up (within the audio's latency, so that tones keep their places),
-// and beyond MAX_LAG (the computer slept, the process was stopped) it is
-// forgotten.
+// backend's choice), so that the backend sleeps once per many of their
+// slices: the game's own drawing meanwhile is shown at most two frames
+// late. Waits keep a lag up to KEPT_LAG (the game's work, a frame held
+// back), so that a wait lasts as long as it asks for; a larger lag is
+// caught up, and beyond MAX_LAG (the computer slept, the process was
+// stopped) it is forgotten. The sound plays far enough behind machine time
+// that tones keep their places through all of these lags.
 class Pacing {
 public:
     static constexpr Micros POLL_LAG = 30 * MICROS_PER_MS;
-    static constexpr Micros KEPT_LAG = 35 * MICROS_PER_MS;
+    static constexpr Micros KEPT_LAG = 20 * MICROS_PER_MS;
     static constexpr Micros MAX_LAG = 100 * MICROS_PER_MS;
 
     explicit Pacing(Micros origin = 0, Micros poll_lag = POLL_LAG)

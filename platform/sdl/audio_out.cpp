@@ -10,10 +10,10 @@ namespace {
 
 constexpr int SAMPLE_RATE = 48000;
 constexpr Uint16 BUFFER_SAMPLES = 480;  // 10 ms
-// How far behind the game clock the sound plays: the lag that machine time
-// may keep behind real time, one buffer and the jitter of the device's
-// requests.
-constexpr Micros LATENCY = Pacing::KEPT_LAG + 15 * MICROS_PER_MS;
+// How far behind the game clock the sound plays: the most that machine time
+// falls behind real time (a poll's lag and a frame held back until the
+// display's refresh), one buffer and the jitter of the device's requests.
+constexpr Micros LATENCY = Pacing::POLL_LAG + 30 * MICROS_PER_MS;
 // Silencing fades over 5 ms, so that it does not click.
 constexpr float GAIN_STEP = 1.0f / 240;
 

@@ -19,10 +19,20 @@ public:
     Micros input_arrives = NEVER;
     Micros frame = NEVER;
     Micros late = 0;  // how much later than asked a sleep comes back
+    // With vertical sync: a frame, shown once per refresh as the game draws
+    // one in each wait, holds the backend until the display's next refresh.
+    Micros refresh = 0;
+    Micros shown_at = -MICROS_PER_SECOND;
     std::vector<Micros> turns;
 
     Micros real_now() const override { return real; }
-    void keep_up(const Stretch&, Micros at, bool) override { turns.push_back(at); }
+    void keep_up(const Stretch&, Micros at, bool) override {
+        turns.push_back(at);
+        if (refresh > 0 && real >= shown_at + refresh) {
+            real = (real / refresh + 1) * refresh;
+            shown_at = real;
+        }
+    }
     bool input_waiting() override { return real >= input_arrives; }
     Micros next_wake(Micros at) const override { return frame == NEVER ? NEVER : at + frame; }
     void sleep_until(Micros until, bool) override {
@@ -115,6 +125,21 @@ TEST(PacedWait, AChainOfShortWaitsDoesNotAddUpTheLatenessOfSleeps) {
     hooks.real += 5 * MS;
     wait.let_pass({300 * MS, 310 * MS, 301 * MS, false});
     EXPECT_GE(hooks.real, 1315 * MS);
+}
+
+// Frames held back until the next refresh take real time from the waits
+// they come in: machine time falls behind by no more than the lag a wait
+// keeps and one refresh, however long the game goes on.
+TEST(PacedWait, FramesHeldBackByVerticalSyncDoNotSlowTheClock) {
+    FakeHooks hooks;
+    hooks.real = 1000 * MS;
+    hooks.refresh = MICROS_PER_SECOND / 60;
+    PacedWait wait(hooks, 1000 * MS);
+    for (Micros t = 0; t < 5000 * MS; t += 5 * MS) {
+        wait.let_pass({t, t + 5 * MS, t + MS, false});
+        ASSERT_GE(hooks.real, 1000 * MS + t + 5 * MS) << t;
+        ASSERT_LE(hooks.real, 1000 * MS + t + 5 * MS + Pacing::KEPT_LAG + hooks.refresh) << t;
+    }
 }
 
 }  // namespace
