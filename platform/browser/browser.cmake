@@ -62,7 +62,7 @@ endforeach()
 target_link_options(keluma PRIVATE
   -sASYNCIFY -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_keluma_key_event,_keluma_text_typed,_keluma_typable,_keluma_keys_released
-  -sASYNCIFY_IMPORTS=keluma_page_sleep -sASYNCIFY_STACK_SIZE=65536 -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,stackSave,stackRestore,stackAlloc
+  -sASYNCIFY_IMPORTS=keluma_page_sleep,keluma_page_paint -sASYNCIFY_STACK_SIZE=65536 -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,stackSave,stackRestore,stackAlloc
   "SHELL:--js-library ${page_imports}" ${embedded})
 set_target_properties(keluma PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${web_dir}

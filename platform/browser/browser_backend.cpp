@@ -55,11 +55,13 @@ public:
         keluma_page_screen(0);
         shown_ = false;
     }
-    // Before the game goes to its files.
+    // Before the game goes to its files: a changed screen is painted on
+    // the page before the program goes on.
     void show_screen_now() override {
         keluma_page_files_used();
         if (screen_changed()) {
             present();
+            keluma_page_paint();
         }
     }
     void pump() override {

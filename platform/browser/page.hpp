@@ -17,6 +17,9 @@ void keluma_page_line_input(int max_chars);
 // Lets the page run for `ms` milliseconds, or until a key event or a
 // gamepad arrives; the program sleeps meanwhile.
 void keluma_page_sleep(int ms);
+// Lets the page paint what it was shown; the program sleeps until it has,
+// or until a key event or a gamepad arrives.
+void keluma_page_paint();
 // Shows `count` rows from row `top` of `rgba` (SCREEN_WIDTH x SCREEN_HEIGHT,
 // 4 bytes a pixel) on the canvas.
 void keluma_page_show(const std::uint8_t* rgba, int top, int count);

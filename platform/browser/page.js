@@ -16,9 +16,15 @@ var kelumaPage = (function () {
   const context = canvas.getContext("2d");
   const image = context.createImageData(WIDTH, HEIGHT);
 
+  // Longest wait for the page to paint a frame (the browser may hold back
+  // the frames of a page it does not show).
+  const LONGEST_PAINT = 100;
+
   let wakeUp = null;
   let timer = 0;
+  let frame = 0;
   let padPressed = false;
+  let shownOnce = false;
 
   function setState(state) {
     document.body.dataset.state = state;
@@ -32,6 +38,7 @@ var kelumaPage = (function () {
     const resume = wakeUp;
     wakeUp = null;
     clearTimeout(timer);
+    cancelAnimationFrame(frame);
     kelumaStorage.refresh(Module.FS, GAME_DIR);
     resume();
   }
@@ -159,11 +166,32 @@ var kelumaPage = (function () {
       wakeUp = resume;
       timer = setTimeout(wake, ms);
     },
-    // The rows from `top` on of the picture `rgba` onto the canvas.
+    // The program sleeps until the page has painted its next frame: a task
+    // that runs after the frame's callbacks wakes it. A hidden tab paints
+    // none.
+    paint(resume) {
+      if (kelumaControls.closing() || document.hidden) {
+        resume();
+        return;
+      }
+      wakeUp = resume;
+      timer = setTimeout(wake, LONGEST_PAINT);
+      frame = requestAnimationFrame(() => {
+        clearTimeout(timer);
+        timer = setTimeout(wake, 0);
+      });
+    },
+    // The rows from `top` on of the picture `rgba` onto the canvas. Once
+    // the first picture is painted, the sound is opened (which takes the
+    // main thread a while, the first time far longer than a frame).
     show(rgba, top, count) {
       const from = 4 * WIDTH * top;
       image.data.set(rgba.subarray(from, from + 4 * WIDTH * count), from);
       context.putImageData(image, 0, 0, 0, top, WIDTH, count);
+      if (!shownOnce) {
+        shownOnce = true;
+        requestAnimationFrame(() => setTimeout(kelumaAudio.start, 0));
+      }
     },
     screen(shown) {
       document.body.dataset.screen = shown ? "graphics" : "text";

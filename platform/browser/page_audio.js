@@ -4,8 +4,10 @@
 // thread. The program hands over each tone change with its moment on the
 // page's clock (performance.now()); each sounds LATENCY after its moment,
 // wherever the page's main thread happens to be then, as long as it was
-// handed over in time. The browser lets sound start only after a gesture:
-// until then the page shows the note #sound-note.
+// handed over in time. The sound is opened once the page has painted its
+// first picture (page.js), or at the first gesture before; the browser lets
+// it start only after a gesture: until then the page shows the note
+// #sound-note.
 var kelumaAudio = (function () {
   // From a moment on the page's clock to its sound at the output, at least.
   const LATENCY = 0.1;
@@ -87,7 +89,6 @@ var kelumaAudio = (function () {
   for (const gesture of ["keydown", "keyup", "pointerdown", "pointerup", "touchend"]) {
     window.addEventListener(gesture, start, true);
   }
-  start();
 
   return {
     // Tries to start the sound (the browser may refuse without a gesture).

@@ -6,6 +6,11 @@ mergeInto(LibraryManager.library, {
       kelumaPage.sleep(ms, wakeUp);
     });
   },
+  keluma_page_paint: function () {
+    Asyncify.handleSleep(function (wakeUp) {
+      kelumaPage.paint(wakeUp);
+    });
+  },
   keluma_page_controls: function (machineMs) {
     return kelumaPage.controls(machineMs);
   },

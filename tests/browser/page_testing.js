@@ -151,9 +151,19 @@ async function waitForScreen(page, work, name, expected, {pixels = ALL_PIXELS, c
   assert.fail(`${name}: ${differing} pixels of the canvas differ from the headless shot (${file})`);
 }
 
-function waitForState(page, state) {
-  return page.waitForFunction(s => document.body.dataset.state === s, state,
-    {timeout: SCREEN_TIMEOUT});
+// The page comes to `state`. With a clock of the test's own (`clock`), that
+// clock moves on in steps until it does (the page paints frames on it);
+// otherwise real time passes.
+async function waitForState(page, state, {clock = false} = {}) {
+  if (!clock) {
+    await page.waitForFunction(s => document.body.dataset.state === s, state, {timeout: SCREEN_TIMEOUT});
+    return;
+  }
+  const deadline = Date.now() + SCREEN_TIMEOUT;
+  while (!(await page.evaluate(s => document.body.dataset.state === s, state))) {
+    assert.ok(Date.now() < deadline, `the page comes to the state ${state}`);
+    await page.clock.runFor(20);
+  }
 }
 
 async function storedList(page) {

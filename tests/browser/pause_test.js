@@ -89,7 +89,7 @@ t.run(async () => {
       await page.clock.install({time: 0});
       await page.clock.pauseAt(1000);
       await page.goto(url + "?input=level.txt");
-      await t.waitForState(page, "waiting");
+      await t.waitForState(page, "waiting", {clock: true});
       await page.clock.runFor(3000);
 
       await way.pause(page);
@@ -115,7 +115,7 @@ t.run(async () => {
     await page.clock.install({time: 0});
     await page.clock.pauseAt(1000);
     await page.goto(url + "?input=level.txt");
-    await t.waitForState(page, "waiting");
+    await t.waitForState(page, "waiting", {clock: true});
     await page.clock.runFor(3000);
     const before = await t.machineMs(page);
     await page.click("#sound");

@@ -40,7 +40,7 @@ async function pageOnOwnClock(context, address, hidden = false) {
   await page.clock.install({time: 0});
   await page.clock.pauseAt(1000);
   await page.goto(address);
-  await t.waitForState(page, "waiting");
+  await t.waitForState(page, "waiting", {clock: true});
   return page;
 }
 

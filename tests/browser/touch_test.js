@@ -109,7 +109,7 @@ t.run(async () => {
       await page.clock.install({time: 0});
       await page.clock.pauseAt(1000);
       await page.goto(url + "?input=touch.txt");
-      await t.waitForState(page, "waiting");
+      await t.waitForState(page, "waiting", {clock: true});
 
       await page.clock.runFor(100);
       assert.strictEqual(await page.evaluate(() => document.activeElement.id), "line",
