@@ -96,16 +96,18 @@ async function canvasRgb(page) {
   return Buffer.from(base64, "base64");
 }
 
-// Whether the canvas shows the title's green "** K E L U M A **".
+// In the page: whether its canvas shows the title's green "** K E L U M A **".
+function titleOnCanvas() {
+  const canvas = document.getElementById("screen");
+  const row = canvas.getContext("2d").getImageData(0, 121, canvas.width, 12).data;
+  for (let i = 0; i < row.length; i += 4) {
+    if (row[i] === 0 && row[i + 1] === 0xaa && row[i + 2] === 0) return true;
+  }
+  return false;
+}
+
 function titleShown(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const row = canvas.getContext("2d").getImageData(0, 121, canvas.width, 12).data;
-    for (let i = 0; i < row.length; i += 4) {
-      if (row[i] === 0 && row[i + 1] === 0xaa && row[i + 2] === 0) return true;
-    }
-    return false;
-  });
+  return page.evaluate(titleOnCanvas);
 }
 
 const ALL_PIXELS = Array.from({length: WIDTH * HEIGHT}, (_, i) => i);
@@ -223,6 +225,6 @@ function run(main) {
 
 module.exports = {
   WIDTH, HEIGHT, DEMO, STORED_LIST, testArguments, workFolder, headlessFolder, highscoreFile, entries,
-  headless, canvasRgb, titleShown, rowsFrom, pixelsChanged, waitForScreen, waitForState, storedList, terminalText, machineMs,
+  headless, canvasRgb, titleOnCanvas, titleShown, rowsFrom, pixelsChanged, waitForScreen, waitForState, storedList, terminalText, machineMs,
   hiddenAtWill, setHidden, withBrowser, run,
 };
