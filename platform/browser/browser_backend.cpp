@@ -40,6 +40,7 @@ public:
           paced_(options.paced),
           wait_(*this, page_micros()) {
         wait_.pacing() = Pacing(page_micros(), POLL_LAG);
+        pads_.poll();
     }
 
     ~BrowserBackend() override { keluma_page_ended(); }
@@ -62,6 +63,7 @@ public:
         if (screen_changed()) {
             present();
             keluma_page_paint();
+            follow_page();
         }
     }
     void pump() override {
@@ -107,10 +109,8 @@ private:
     Micros real_now() const override { return page_micros(); }
 
     void keep_up(const Stretch& stretch, Micros real, bool) override {
-        follow_controls();
-        pads_.poll();
         audio_.reached(real, stretch.to == NEVER ? NEVER : wait_.pacing().real_of(stretch.to));
-        present_if_due();
+        present_if_due(real);
     }
 
     Micros next_wake(Micros real) const override {
@@ -127,7 +127,7 @@ private:
     // In whole milliseconds, as the page sleeps; the page runs meanwhile.
     void sleep_until(Micros until, bool) override {
         const Micros left = std::max<Micros>(until - page_micros(), 0);
-        keluma_page_sleep(static_cast<int>((left + 999) / 1000));
+        sleep_page(static_cast<int>((left + 999) / 1000));
     }
 
     void sleep_exactly_until(Micros until) override {
@@ -150,12 +150,10 @@ private:
     // moment for input that is waiting; the page runs now and then.
     Passage unpaced(const Stretch& stretch) {
         if (page_micros() >= yielded_at_ + UNPACED_SLICE) {
-            keluma_page_sleep(0);
+            sleep_page(0);
             yielded_at_ = page_micros();
         }
-        follow_controls();
-        pads_.poll();
-        present_if_due();
+        present_if_due(page_micros());
         if (input_waiting()) {
             return {stretch.earliest_input, true};
         }
@@ -166,6 +164,20 @@ private:
     bool input_waiting() override {
         return PageKeyEvents::of_page().waiting() || pads_.waiting() ||
                (controls_ & PAGE_PAUSED) != 0;
+    }
+
+    // The page runs for `ms` milliseconds, or until something comes. Its
+    // controls and gamepads change only meanwhile: they are followed after
+    // it; before it, the page learns the machine time.
+    void sleep_page(int ms) {
+        follow_controls();
+        keluma_page_sleep(ms);
+        follow_page();
+    }
+
+    void follow_page() {
+        follow_controls();
+        pads_.poll();
     }
 
     // The page's controls: its sound off or on at once (a pause falls
@@ -192,7 +204,7 @@ private:
         PageKeyEvents::of_page().take_in(clock_);
         const Micros paused_at = page_micros();
         while ((controls_ & PAGE_PAUSED) != 0 && (controls_ & PAGE_CLOSING) == 0) {
-            present_if_due();
+            present_if_due(page_micros());
             keluma_page_sleep(static_cast<int>(LONGEST_SLEEP / MICROS_PER_MS));
             controls_ = keluma_page_controls(static_cast<double>(clock_.now()) / MICROS_PER_MS);
         }
@@ -200,8 +212,9 @@ private:
         follow_controls();
     }
 
-    void present_if_due() {
-        if (screen_changed() && page_micros() >= presented_at_ + FRAME_INTERVAL) {
+    // At page time `now`.
+    void present_if_due(Micros now) {
+        if (screen_changed() && now >= presented_at_ + FRAME_INTERVAL) {
             present();
         }
     }
