@@ -16,6 +16,9 @@ var kelumaPage = (function () {
   const context = canvas.getContext("2d");
   const image = context.createImageData(WIDTH, HEIGHT);
 
+  // While no gamepad is there, the pads are looked for this often (a look
+  // takes the browser a while), and at once when it announces one.
+  const PAD_LOOK = 1000;
   // Longest wait for the page to paint a frame (the browser may hold back
   // the frames of a page it does not show).
   const LONGEST_PAINT = 100;
@@ -24,6 +27,8 @@ var kelumaPage = (function () {
   let timer = 0;
   let frame = 0;
   let padPressed = false;
+  let padsFound = 0;
+  let padsLookedAt = -Infinity;
   let shownOnce = false;
 
   function setState(state) {
@@ -38,7 +43,8 @@ var kelumaPage = (function () {
     const resume = wakeUp;
     wakeUp = null;
     clearTimeout(timer);
-    cancelAnimationFrame(frame);
+    if (frame) cancelAnimationFrame(frame);
+    frame = 0;
     kelumaStorage.refresh(Module.FS, GAME_DIR);
     resume();
   }
@@ -92,7 +98,10 @@ var kelumaPage = (function () {
   window.addEventListener("blur", () => {
     if (Module.calledRun) Module._keluma_keys_released();
   });
-  window.addEventListener("gamepadconnected", wakeSoon);
+  window.addEventListener("gamepadconnected", () => {
+    padsLookedAt = -Infinity;
+    wakeSoon();
+  });
   function print(text, className) {
     const clear = text.lastIndexOf("\x1b[2J");
     if (clear >= 0) {
@@ -177,6 +186,7 @@ var kelumaPage = (function () {
       wakeUp = resume;
       timer = setTimeout(wake, LONGEST_PAINT);
       frame = requestAnimationFrame(() => {
+        frame = 0;
         clearTimeout(timer);
         timer = setTimeout(wake, 0);
       });
@@ -217,6 +227,9 @@ var kelumaPage = (function () {
     // press may start the sound, where the browser lets it.
     gamepads(values, maxPads) {
       if (!navigator.getGamepads) return 0;
+      const now = performance.now();
+      if (padsFound === 0 && now < padsLookedAt + PAD_LOOK) return 0;
+      padsLookedAt = now;
       let count = 0;
       let pressed = false;
       for (const pad of navigator.getGamepads()) {
@@ -229,6 +242,7 @@ var kelumaPage = (function () {
       }
       if (pressed && !padPressed) kelumaAudio.start();
       padPressed = pressed;
+      padsFound = count;
       return count;
     },
   };
