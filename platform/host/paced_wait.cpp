@@ -4,16 +4,16 @@
 
 namespace keluma {
 
-Micros PacedWait::on_time(const Stretch& stretch) const {
-    const Micros deadline = pacing_.deadline(stretch, hooks_.real_now());
+Micros PacedWait::on_time(const Stretch& stretch, Micros real) const {
+    const Micros deadline = pacing_.deadline(stretch, real);
     return stretch.poll ? deadline : std::max(pacing_.real_of(stretch.to), deadline - overslept_);
 }
 
 Passage PacedWait::let_pass(const Stretch& stretch) {
-    pacing_.forget_lag(stretch.from, hooks_.real_now());
-    const Micros deadline = stretch.to == NEVER ? NEVER : on_time(stretch);
+    Micros real = hooks_.real_now();
+    pacing_.forget_lag(stretch.from, real);
+    const Micros deadline = stretch.to == NEVER ? NEVER : on_time(stretch, real);
     for (;;) {
-        const Micros real = hooks_.real_now();
         const bool time_up = real >= deadline;
         hooks_.keep_up(stretch, real, time_up);
         if (time_up) {
@@ -27,6 +27,7 @@ Passage PacedWait::let_pass(const Stretch& stretch) {
             return {at, true};
         }
         hooks_.sleep_until(std::min(deadline, hooks_.next_wake(real)), stretch.poll);
+        real = hooks_.real_now();
     }
 }
 

@@ -38,11 +38,11 @@ public:
     Passage let_pass(const Stretch& stretch);
 
 private:
-    // The pacing's deadline for `stretch`, less what the wait before
-    // overslept its own (never before machine time's end is due): the lag
-    // a wait keeps is the game's work, and a chain of short waits does not
-    // add up the system's lateness in waking.
-    Micros on_time(const Stretch& stretch) const;
+    // The pacing's deadline for `stretch`, seen at real time `real`, less
+    // what the wait before overslept its own (never before machine time's
+    // end is due): the lag a wait keeps is the game's work, and a chain of
+    // short waits does not add up the system's lateness in waking.
+    Micros on_time(const Stretch& stretch, Micros real) const;
 
     Hooks& hooks_;
     Pacing pacing_;
