@@ -23,6 +23,9 @@ var kelumaAudio = (function () {
   const JUMP = 0.02;
   // Messages kept while the sound does not play yet, at most.
   const MOST_WAITING = 512;
+  // The kinds of message (speaker_worklet.js).
+  const CHANGE = 0;
+  const KNOWN = 1;
 
   const note = document.getElementById("sound-note");
   let context = null;
@@ -30,7 +33,8 @@ var kelumaAudio = (function () {
   let latency = LATENCY;
   let offset = null;  // the audio clock minus the page's, in seconds
   let lookedAt = 0;  // page seconds
-  const waiting = [];  // [kind, page seconds, value]
+  const waiting = [];  // kind, page seconds, value: three numbers a message
+  let sending = false;
 
   function start() {
     const AudioContext = window.AudioContext || window.webkitAudioContext;
@@ -76,13 +80,22 @@ var kelumaAudio = (function () {
     return true;
   }
 
+  // The messages of a task go over together, once it has run.
   function post(kind, pageMicros, value) {
-    waiting.push([kind, pageMicros / 1e6, value]);
+    waiting.push(kind, pageMicros / 1e6, value);
+    if (!sending) {
+      sending = true;
+      queueMicrotask(send);
+    }
+  }
+  function send() {
+    sending = false;
     if (!tied()) {
-      if (waiting.length > MOST_WAITING) waiting.splice(0, waiting.length - MOST_WAITING / 2);
+      if (waiting.length > 3 * MOST_WAITING) waiting.splice(0, waiting.length - 3 * MOST_WAITING / 2);
       return;
     }
-    for (const [k, seconds, v] of waiting) node.port.postMessage([k, seconds + offset + latency, v]);
+    for (let i = 1; i < waiting.length; i += 3) waiting[i] += offset + latency;
+    node.port.postMessage(waiting);
     waiting.length = 0;
   }
 
@@ -94,9 +107,9 @@ var kelumaAudio = (function () {
     // Tries to start the sound (the browser may refuse without a gesture).
     start,
     // The loudspeaker changes to `hz` (0: silence) at `pageMicros`.
-    change(pageMicros, hz) { post("change", pageMicros, hz); },
+    change(pageMicros, hz) { post(CHANGE, pageMicros, hz); },
     // The machine's sound is known up to `pageMicros`: beyond, it falls silent.
-    knownUntil(pageMicros) { post("known", pageMicros, 0); },
+    knownUntil(pageMicros) { post(KNOWN, pageMicros, 0); },
     // The latency in seconds from a moment on the page's clock to its sound.
     latency() { return latency; },
   };

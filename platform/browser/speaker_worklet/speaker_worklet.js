@@ -2,9 +2,12 @@
 // The loudspeaker on the page's audio thread: the speaker stream of the
 // module speaker.wasm (its bytes come with the node's options) renders the
 // tone changes that page_audio.js posts, each at the sample of its moment
-// on the audio context's clock. A message is [kind, time, value]:
-// "change" (a tone change to value Hz) or "known" (the sound is known up
-// to time).
+// on the audio context's clock. A message is an array of three numbers
+// each (kind, time, value), in their order: CHANGE (a tone change to value
+// Hz) or KNOWN (the sound is known up to time).
+const CHANGE = 0;
+const KNOWN = 1;
+
 class SpeakerProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -20,9 +23,11 @@ class SpeakerProcessor extends AudioWorkletProcessor {
     this.speaker._initialize();
     this.speaker.speaker_start(sampleRate, currentFrame);
     this.port.onmessage = event => {
-      const [kind, time, value] = event.data;
-      if (kind === "change") this.speaker.speaker_change(time, value);
-      else if (kind === "known") this.speaker.speaker_known_until(time);
+      const messages = event.data;
+      for (let i = 0; i + 2 < messages.length; i += 3) {
+        if (messages[i] === CHANGE) this.speaker.speaker_change(messages[i + 1], messages[i + 2]);
+        else if (messages[i] === KNOWN) this.speaker.speaker_known_until(messages[i + 1]);
+      }
     };
   }
 
