@@ -19,10 +19,11 @@ namespace keluma {
 namespace {
 
 constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
-// Polls let machine time fall up to a frame behind: the page wakes once a
-// frame while the game polls (its keys are taken at their moments all the
-// same).
-constexpr Micros POLL_LAG = FRAME_INTERVAL;
+// Polls run up to two frames ahead of real time and then sleep until it
+// has caught up: the page wakes once per two frames while the game polls
+// (its keys are taken at their moments all the same), and the tones set
+// meanwhile reach the worklet early rather than late.
+constexpr Micros POLL_LEAD = 2 * FRAME_INTERVAL;
 // Longest sleep while a gamepad is there to be polled.
 constexpr Micros PAD_POLL = 16 * MICROS_PER_MS;
 // Unpaced, the page runs at least this often.
@@ -39,7 +40,7 @@ public:
                          options.script.empty() ? local_time_of_day() : VirtualClock::NOON),
           paced_(options.paced),
           wait_(*this, page_micros()) {
-        wait_.pacing() = Pacing(page_micros(), POLL_LAG);
+        wait_.pacing() = Pacing(page_micros(), POLL_LEAD, POLL_LEAD);
         pads_.poll();
     }
 
@@ -101,7 +102,7 @@ private:
             if (stretch.to != NEVER) {
                 return unpaced(stretch);
             }
-            wait_.pacing() = Pacing(page_micros() - stretch.from, POLL_LAG);
+            wait_.pacing() = Pacing(page_micros() - stretch.from, POLL_LEAD, POLL_LEAD);
         }
         return wait_.let_pass(stretch);
     }

@@ -22,7 +22,7 @@ Passage PacedWait::let_pass(const Stretch& stretch) {
         }
         if (hooks_.input_waiting()) {
             const Micros at = pacing_.input_moment(stretch, hooks_.real_now());
-            hooks_.sleep_exactly_until(pacing_.real_of(at));
+            hooks_.sleep_exactly_until(pacing_.input_real_of(at));
             overslept_ = 0;
             return {at, true};
         }

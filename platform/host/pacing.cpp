@@ -11,7 +11,8 @@ void Pacing::forget_lag(Micros machine, Micros real) {
 Micros Pacing::deadline(const Stretch& stretch, Micros real) const {
     const Micros end = real_of(stretch.to);
     if (stretch.poll) {
-        return end <= real ? end : end + poll_lag_;
+        const Micros due = end - lead_;
+        return due <= real ? due : due + poll_lag_;
     }
     const Micros lag = std::max<Micros>(0, real - real_of(stretch.from));
     return end + std::min(lag, KEPT_LAG);

@@ -14,19 +14,26 @@ namespace keluma {
 // back), so that a wait lasts as long as it asks for; a larger lag is
 // caught up, and beyond MAX_LAG (the computer slept, the process was
 // stopped) it is forgotten. The sound plays far enough behind machine time
-// that tones keep their places through all of these lags.
+// that tones keep their places through all of these lags. A backend may
+// also let polls run up to a lead of its choice ahead of real time, so
+// that it sleeps as seldom with no lag at all: the tones the game sets
+// meanwhile reach the sound sooner, not later, and input is taken at the
+// first moment it may come at without waiting for real time to get there.
 class Pacing {
 public:
     static constexpr Micros POLL_LAG = 30 * MICROS_PER_MS;
     static constexpr Micros KEPT_LAG = 20 * MICROS_PER_MS;
     static constexpr Micros MAX_LAG = 100 * MICROS_PER_MS;
 
-    explicit Pacing(Micros origin = 0, Micros poll_lag = POLL_LAG)
-        : origin_(origin), poll_lag_(poll_lag) {}
+    explicit Pacing(Micros origin = 0, Micros poll_lag = POLL_LAG, Micros lead = 0)
+        : origin_(origin), poll_lag_(poll_lag), lead_(lead) {}
 
     Micros origin() const { return origin_; }
-    // The real time at which machine time `machine` may be reached.
+    // The real time at which machine time `machine` is due.
     Micros real_of(Micros machine) const { return origin_ + machine; }
+    // The real time from which input may be taken in at machine time
+    // `machine`: when it is due, less the lead.
+    Micros input_real_of(Micros machine) const { return real_of(machine) - lead_; }
     // Machine time as real time `real` allows it.
     Micros machine_at(Micros real) const { return real - origin_; }
 
@@ -46,6 +53,7 @@ public:
 private:
     Micros origin_;
     Micros poll_lag_;
+    Micros lead_;
 };
 
 }  // namespace keluma

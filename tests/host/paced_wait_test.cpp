@@ -24,6 +24,7 @@ public:
     Micros refresh = 0;
     Micros shown_at = -MICROS_PER_SECOND;
     std::vector<Micros> turns;
+    int sleeps = 0;
 
     Micros real_now() const override { return real; }
     void keep_up(const Stretch&, Micros at, bool) override {
@@ -37,6 +38,7 @@ public:
     Micros next_wake(Micros at) const override { return frame == NEVER ? NEVER : at + frame; }
     void sleep_until(Micros until, bool) override {
         real = std::max(real, std::min(until, input_arrives) + late);
+        ++sleeps;
     }
     void sleep_exactly_until(Micros until) override { real = std::max(real, until); }
 };
@@ -125,6 +127,33 @@ TEST(PacedWait, AChainOfShortWaitsDoesNotAddUpTheLatenessOfSleeps) {
     hooks.real += 5 * MS;
     wait.let_pass({300 * MS, 310 * MS, 301 * MS, false});
     EXPECT_GE(hooks.real, 1315 * MS);
+}
+
+// A poll of the game, 1 ms at a time, with a lead: machine time runs at
+// most the lead ahead of real time, never behind it, and the backend
+// sleeps once per lead; a key is taken at the poll's moment, with no wait
+// for real time to come there.
+TEST(PacedWait, PollsWithALeadSleepOncePerLeadAndTakeInputAtOnce) {
+    constexpr Micros LEAD = 33 * MS;
+    FakeHooks hooks;
+    hooks.real = 1000 * MS;
+    PacedWait wait(hooks, 1000 * MS);
+    wait.pacing() = Pacing(1000 * MS, LEAD, LEAD);
+    Micros machine = 0;
+    for (; machine < 330 * MS; machine += MS) {
+        wait.let_pass({machine, machine + MS, machine + MS, true});
+        ASSERT_LE(1000 * MS + machine + MS, hooks.real + LEAD + MS) << machine;
+        ASSERT_GE(1000 * MS + machine + MS, hooks.real) << machine;
+    }
+    EXPECT_LE(hooks.sleeps, 11);
+    hooks.input_arrives = hooks.real;
+    const Micros real = hooks.real;
+    Passage passage{};
+    for (; !passage.input_waiting; machine += MS) {
+        passage = wait.let_pass({machine, machine + MS, machine + MS, true});
+    }
+    EXPECT_EQ(passage.reached, machine) << "at the poll's first moment";
+    EXPECT_LE(hooks.real, real + MS) << "no sleep for the key beyond the poll's millisecond";
 }
 
 // Frames held back until the next refresh take real time from the waits

@@ -45,6 +45,20 @@ TEST(Pacing, MachineTimeNeverRunsAheadOfRealTime) {
     }
 }
 
+TEST(Pacing, PollsWithALeadRunAheadOfRealTimeAndSleepUntilItCatchesUp) {
+    constexpr Micros LEAD = 33 * MS;
+    // Machine time 0 stands at real time 1000 ms.
+    const Pacing pacing(1000 * MS, LEAD, LEAD);
+    EXPECT_EQ(pacing.deadline({10 * MS, 11 * MS, 11 * MS, true}, 1010 * MS), 978 * MS)
+        << "within the lead: at once";
+    EXPECT_EQ(pacing.deadline({43 * MS, 44 * MS, 44 * MS, true}, 1010 * MS), 1044 * MS)
+        << "beyond it: until real time has come to its end";
+    EXPECT_EQ(pacing.deadline({10 * MS, 20 * MS, 11 * MS, false}, 1005 * MS), 1020 * MS)
+        << "a wait keeps to real time";
+    EXPECT_EQ(pacing.input_real_of(44 * MS), 1011 * MS);
+    EXPECT_EQ(Pacing(1000 * MS).input_real_of(44 * MS), 1044 * MS);
+}
+
 TEST(Pacing, InputComesAtAWholeMillisecondOnTheStretch) {
     const Pacing pacing(1000 * MS);
     const Stretch wait{10 * MS, 40 * MS, 11 * MS, false};
