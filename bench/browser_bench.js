@@ -4,9 +4,9 @@
 // the whole payload, gzipped; the time from the page's request to the title
 // on the canvas, seen from outside (from the request until a look at the
 // canvas finds it) and by the page's own clock (from its navigation's start
-// until the frame that shows it is painted); and the page's processor time (its main thread's tasks,
-// from the DevTools protocol) while the game waits for a key and while a
-// level runs with no key pressed.
+// until the frame that shows it is painted); and the page's processor time
+// (its main thread's tasks, from the DevTools protocol) while the game waits
+// for a key and while a level runs with no key pressed.
 //
 // Usage: node browser_bench.js WEB_DIR NODE_MODULES [SECONDS]
 const fs = require("fs");

@@ -11,7 +11,6 @@
 
 #include "platform/machine/graphics.hpp"
 #include "platform/machine/time.hpp"
-#include "platform/sdl/changed_rows.hpp"
 #include "platform/sdl/screen_layout.hpp"
 #include "platform/sdl/smooth_scale.hpp"
 
