@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "game/spiel.hpp"
 #include "platform/machine/files.hpp"
@@ -21,17 +22,15 @@ void standardliste(Spielzustand& z) {
     }
 }
 
-}  // namespace
-
-void HIGHSCORE_LADEN(Spiel& spiel) {
+// Fills INHALT from the file as HIGHSCORE_LADEN tells.
+void liste_lesen(Spiel& spiel) {
     Spielzustand& z = spiel.z;
     Files& files = spiel.m.files;
-    z.DATEI = highscore_datei_suchen(files);
     // Only a missing file is made anew: one that cannot be read stops the
     // game and keeps its list.
     std::optional<RecordFile> datei = files.try_open(z.DATEI);
     if (!datei) {
-        files.create(z.DATEI).close();
+        files.create_if_missing(z.DATEI);
         standardliste(z);
         return;
     }
@@ -44,9 +43,26 @@ void HIGHSCORE_LADEN(Spiel& spiel) {
     datei->close();
 }
 
-void HIGHSCORE_ABSPEICHERN(Spiel& spiel) {
+// Reads the list as it stands under the lock of its file, which the lock
+// returned holds until it goes: no other game saves meanwhile.
+FileLock gesperrt_lesen(Spiel& spiel) {
     Spielzustand& z = spiel.z;
-    z.DATEI = highscore_datei_suchen(spiel.m.files);
+    Files& files = spiel.m.files;
+    z.DATEI = highscore_datei_suchen(files);
+    if (std::optional<FileLock> sperre = files.lock(z.DATEI)) {
+        liste_lesen(spiel);
+        return std::move(*sperre);
+    }
+    // No file to lock: made now, then locked and read again, in case another
+    // game has saved its list there first.
+    liste_lesen(spiel);
+    std::optional<FileLock> sperre = files.lock(z.DATEI);
+    liste_lesen(spiel);
+    return sperre ? std::move(*sperre) : FileLock{};
+}
+
+void schreiben(Spiel& spiel) {
+    Spielzustand& z = spiel.z;
     RecordFile datei = spiel.m.files.create(z.DATEI);
     for (std::size_t platz = 1; platz <= PLAETZE; ++platz) {
         datei.write(z.INHALT[platz].to_bytes());
@@ -54,8 +70,20 @@ void HIGHSCORE_ABSPEICHERN(Spiel& spiel) {
     datei.close();
 }
 
+}  // namespace
+
+void HIGHSCORE_LADEN(Spiel& spiel) { gesperrt_lesen(spiel); }
+
+void HIGHSCORE_ABSPEICHERN(Spiel& spiel) {
+    spiel.z.DATEI = highscore_datei_suchen(spiel.m.files);
+    const std::optional<FileLock> sperre = spiel.m.files.lock(spiel.z.DATEI);
+    schreiben(spiel);
+}
+
 void HIGHSCORE(Spiel& spiel, std::int32_t punkte) {
-    HIGHSCORE_LADEN(spiel);
+    // The list is read and saved under one lock: the score goes into the
+    // list as it stands, whatever other games save meanwhile.
+    const FileLock sperre = gesperrt_lesen(spiel);
     if (punkte <= 0) {
         return;
     }
@@ -72,7 +100,7 @@ void HIGHSCORE(Spiel& spiel, std::int32_t punkte) {
             break;
         }
     }
-    HIGHSCORE_ABSPEICHERN(spiel);
+    schreiben(spiel);
 }
 
 }  // namespace keluma

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +11,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/machine/file_lock.hpp"
+#include "platform/machine/file_save.hpp"
 
 namespace keluma {
 
@@ -32,20 +37,15 @@ public:
     void read(std::span<std::uint8_t> records);
     // Whether every byte of the file has been read.
     bool eof();
-    // Writes records; a write that fails or is cut short stops with error 101.
+    // Writes records into a file created anew; they go in at the close.
     void write(std::span<const std::uint8_t> records);
-    // Closes the file. A file created anew replaces the old one only now,
-    // or, rewritten in place, takes the new records only now.
+    // Closes the file. A file created anew takes the records written only
+    // now (FileSave): a failure stops with error 101 or the error that
+    // names it, and leaves the old file as it was.
     void close();
 
 private:
     friend class Files;
-
-    // A new file written beside `target`, renamed over it at the close.
-    struct Replacement {
-        std::filesystem::path written;
-        std::filesystem::path target;
-    };
 
     // A file kept in memory: its bytes, read from `position_` on, and, for
     // a file created anew, the store that it goes into at its close.
@@ -54,10 +54,12 @@ private:
         std::map<std::string, std::string, std::less<>>* store = nullptr;
     };
 
-    RecordFile(std::string_view name, int descriptor, int failure, Backend* backend,
-               std::optional<Replacement> replacement = std::nullopt);
+    // A file open for reading.
+    RecordFile(std::string_view name, int descriptor, Backend* backend);
+    // A file created anew.
+    RecordFile(std::string_view name, FileSave save, Backend* backend);
     RecordFile(std::string_view name, InMemory memory, int failure);
-    // Closes the descriptor, removes a replacement that was not renamed.
+    // Closes the descriptor, gives up a save not committed.
     void discard() noexcept;
     // Gives the file up and stops with the runtime error for `error` (an
     // errno value; 0 for a failure the system did not explain).
@@ -65,19 +67,17 @@ private:
     // A named pipe is read only while someone writes it: one that nobody
     // writes stops at once, as reading it would only ever find its end.
     void expect_a_writer();
-    // Waits until the descriptor is ready for `events` (a pipe), the window
-    // served meanwhile.
-    void wait_until_ready(short events);
-    // The old file rewritten in place: the new records over the old ones
-    // in one positioned write, then the file cut to their length.
-    void rewrite_in_place();
+    // Waits until the descriptor has something to read (a pipe), the
+    // window served meanwhile.
+    void wait_until_readable();
+    void serve_while_blocked();
 
     std::string name_;
-    int descriptor_;
-    int failure_;  // the error number of a failure with no closer match
+    int descriptor_ = -1;  // the file open for reading
+    int failure_;          // the error number of a failure with no closer match
     Backend* backend_ = nullptr;
-    std::optional<Replacement> replacement_;
-    std::optional<std::string> rewrite_;  // the records for an in-place rewrite
+    std::optional<FileSave> save_;  // the save of a file created anew
+    std::string written_;           // what it takes at the close
     std::unique_ptr<InMemory> memory_;
     std::uint64_t position_ = 0;
     std::optional<std::uint8_t> lookahead_;  // read by eof(), not yet by read()
@@ -87,8 +87,9 @@ private:
 // tests. Names are plain file names in that directory.
 class Files {
 public:
-    // `backend` shows a changed screen before an operation that may block.
-    Files(Backend& backend, std::filesystem::path root);
+    // `backend` shows a changed screen before an operation that may block;
+    // a lock that cannot be had is said on `errors`.
+    Files(Backend& backend, std::filesystem::path root, std::ostream& errors);
     Files(const Files&) = delete;
     Files& operator=(const Files&) = delete;
 
@@ -96,25 +97,32 @@ public:
 
     // Opens an existing file for reading; a file that cannot be opened (a
     // directory neither) stops with its runtime error: 2 when it is missing,
-    // 3 when a folder on the way is. Opening never blocks: a named pipe that
-    // nobody writes stops with error 5, one being written is read as a file,
-    // and the window is served while its records are awaited.
+    // 3 when a folder on the way is, 100 for a failure with no closer match.
+    // Opening never blocks: a named pipe that nobody writes stops with
+    // error 5, one being written is read as a file, and the window is
+    // served while its records are awaited.
     RecordFile open(std::string_view name);
     // The same, or nothing when the file does not exist in a folder that does.
     std::optional<RecordFile> try_open(std::string_view name);
 
-    // Creates the file anew, empty; a link is written through to its
-    // target. A regular file is written beside the old one and renamed over
-    // it at the close, with the old one's owner, group and mode, so that it
-    // holds the old records or the new ones and never a part. Where the new
-    // file cannot be made or cannot take the old one's owner, group or mode,
-    // or where the old one has further hard links, the old file is rewritten
-    // in place at the close: it then holds the old records, the new ones, or
-    // the new ones followed by the old ones beyond them, never fewer. An
-    // existing file that may not be written is refused with error 5 and left
-    // as it was. Anything else (a device, a named pipe) is written as it
-    // stands, never replaced; a pipe that nobody reads stops with error 5.
+    // Creates the file anew, empty; it takes what is written at its close,
+    // saved as FileSave tells: the old records or the new ones, never a
+    // part, with all that made the old file usable. An existing file that
+    // may not be written is refused with error 5 and left as it was; a pipe
+    // that nobody reads stops with error 5; any other failure with no
+    // closer match is error 101.
     RecordFile create(std::string_view name);
+    // Creates the file empty where there is none; one that is there (made
+    // meanwhile by another game) stays as it is. Fails as `create` does.
+    void create_if_missing(std::string_view name);
+
+    // Locks the file `name` (FileLock) until the lock goes, so that what
+    // is read and saved under it lacks nothing another game saved; nothing
+    // when there is no such file. A lock that cannot be had within the
+    // patience (5 seconds), or is not offered, is said on `errors` and
+    // holds nothing; so do locks on files kept in memory.
+    std::optional<FileLock> lock(std::string_view name);
+    void set_lock_patience(std::chrono::milliseconds patience) { lock_patience_ = patience; }
 
     // The name of the file `name` in any letter case: the exact name if it
     // is there, else the first match in sorted order, else `name` itself.
@@ -140,6 +148,8 @@ private:
 
     Backend& backend_;
     std::filesystem::path root_;
+    std::ostream& errors_;
+    std::chrono::milliseconds lock_patience_{5000};
     std::optional<std::map<std::string, std::string, std::less<>>> kept_;
 };
 

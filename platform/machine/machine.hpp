@@ -17,10 +17,11 @@ namespace keluma {
 
 // The PC the game runs on. The backend lets time pass, brings the keys and
 // shows the screen; the terminal and the game's files are those of the
-// process: standard output and input, and the working directory.
+// process: standard output and input, and the working directory. What the
+// files have to say that is no error goes to `errors`.
 struct Machine {
     explicit Machine(Backend& backend_, std::ostream& out = std::cout, std::istream& in = std::cin,
-                     std::filesystem::path file_root = ".")
+                     std::filesystem::path file_root = ".", std::ostream& errors = std::cerr)
         : backend(backend_),
           terminal(out, in),
           clock(backend_),
@@ -28,7 +29,7 @@ struct Machine {
           keyboard(backend_, speaker),
           graphics(terminal, backend_),
           console(graphics, keyboard, speaker, terminal, backend_),
-          files(backend_, std::move(file_root)) {
+          files(backend_, std::move(file_root), errors) {
         backend.attach(*this);
     }
     Machine(const Machine&) = delete;

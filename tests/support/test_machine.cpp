@@ -67,7 +67,7 @@ TempDir::~TempDir() {
 TestMachine::TestMachine(const Setup& setup)
     : backend_(backend_for(setup, dir_.path())),
       in_(setup.terminal_input),
-      m(*backend_, out_, in_, with_sprites(dir_.path(), setup.sprites)),
+      m(*backend_, out_, in_, with_sprites(dir_.path(), setup.sprites), errors_),
       spiel(m) {
     if (setup.graphics) {
         int driver = DETECT;

@@ -18,7 +18,7 @@
 //   t.fake()   the FakeBackend (fake machines only): keys to type, tones, clock
 //   t.terminal()  what the terminal was written, as UTF-8; t.terminal_unread()
 //                 what it has not read of Setup::terminal_input
-//   t.errors()    what run_game() wrote on standard error
+//   t.errors()    what run_game() and the files wrote on standard error
 //   t.run_game()  the whole program on this machine; its exit code
 //
 // Setup's fields below say what each one sets. With the machine go
