@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/host/input_script.hpp"
+#include "platform/machine/opening_failure.hpp"
 #include "platform/machine/program_end.hpp"
 
 namespace keluma {
@@ -11,7 +12,7 @@ namespace keluma {
 ScriptRecording::ScriptRecording(const std::filesystem::path& file, Micros start_time_of_day)
     : name_(file.string()), file_(std::fopen(file.c_str(), "w")) {
     if (!file_) {
-        runtime_error_from_errno(errno, name_, WRITE_FAILED);
+        opening_failed(errno, file, name_, WRITE_FAILED);
     }
     write("start " + script_time_of_day(start_time_of_day) + "\n");
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -70,7 +71,7 @@ TEST_F(Environment, AnUnknownBackendStops) {
         set("KELUMA_VIDEO", video);
         const ProgramEnd end = end_of_reading();
         EXPECT_EQ(end.exit_code, 64);
-        EXPECT_EQ(end.diagnostic, "KELUMA_VIDEO=" + std::string(video) +
+        EXPECT_EQ(end.diagnostic, "keluma: KELUMA_VIDEO=" + std::string(video) +
                                       ": unknown video backend (headless or sdl)");
     }
 }
@@ -87,7 +88,7 @@ TEST_F(Environment, HeadlessAloneHasAnEmptyScriptAndNoCaptures) {
 TEST_F(Environment, TheScriptFileAndTheCaptureDirectory) {
     const fs::path script = dir_.path() / "run.script";
     std::ofstream(script) << "key Enter\nfly away\n";
-    const fs::path captures = dir_.path() / "out" / "captures";
+    const fs::path captures = dir_.path() / "captures";
     set("KELUMA_VIDEO", "headless");
     set("KELUMA_INPUT", script.string());
     set("KELUMA_CAPTURE", captures.string());
@@ -276,25 +277,85 @@ TEST_F(Environment, TheWindowKeysChangeOnlyWhatTheyChanged) {
     EXPECT_EQ(test::read_file(file), settings_text({false, true}));
 }
 
-TEST_F(Environment, ABadSettingStopsAndNamesTheVariable) {
+TEST_F(Environment, ABadSettingStopsAndNamesTheVariableInTheWindowAndHeadless) {
     const struct {
         const char* name;
         const char* value;
+        const char* shown;
         const char* why;
     } cases[] = {
-        {"KELUMA_FULLSCREEN", "yes", "neither 1 (on) nor 0 (off)"},
-        {"KELUMA_MUTE", "2", "neither 1 (on) nor 0 (off)"},
-        {"KELUMA_WINDOW_SCALE", "0", "not a whole number from 1 to 8"},
-        {"KELUMA_WINDOW_SCALE", "640x480", "not a whole number from 1 to 8"},
+        {"KELUMA_FULLSCREEN", "yes", "yes", "neither 1 (on) nor 0 (off)"},
+        {"KELUMA_MUTE", "2", "2", "neither 1 (on) nor 0 (off)"},
+        {"KELUMA_MUTE", "\x1b[2J\x7f\xc3\xa4", "\\x1B[2J\\x7F\\xC3\\xA4",
+         "neither 1 (on) nor 0 (off)"},
+        {"KELUMA_WINDOW_SCALE", "0", "0", "not a whole number from 1 to 8"},
+        {"KELUMA_WINDOW_SCALE", "9", "9", "not a whole number from 1 to 8"},
+        {"KELUMA_WINDOW_SCALE", "640x480", "640x480", "not a whole number from 1 to 8"},
     };
     set("HOME", dir_.path().string());
     for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.shown);
         set(bad.name, bad.value);
-        const ProgramEnd end = test::program_end_of([] { sdl_options_from_environment(); });
-        EXPECT_EQ(end.exit_code, 64);
-        EXPECT_EQ(end.diagnostic, std::string(bad.name) + "=" + bad.value + ": " + bad.why);
+        const std::string told =
+            "keluma: " + std::string(bad.name) + "=" + bad.shown + ": " + bad.why;
+        const ProgramEnd window = test::program_end_of([] { sdl_options_from_environment(); });
+        EXPECT_EQ(window.exit_code, 64);
+        EXPECT_EQ(window.diagnostic, told);
+        set("KELUMA_VIDEO", "headless");
+        const ProgramEnd headless = end_of_reading();
+        EXPECT_EQ(headless.exit_code, 64);
+        EXPECT_EQ(headless.diagnostic, told);
+        unsetenv("KELUMA_VIDEO");
         unsetenv(bad.name);
     }
+}
+
+// Every file or folder the game is given: a missing folder on the way is
+// error 3, and none is made on the way.
+TEST_F(Environment, AMissingFolderOnTheWayIsError3AndNoneIsMade) {
+    const fs::path gone = dir_.path() / "gone";
+    const struct {
+        const char* what;
+        std::function<void()> start;
+        fs::path named;
+        std::string reason;
+    } cases[] = {
+        {"--replay",
+         [&] {
+             headless_options_from_environment(
+                 {.replay = (gone / "s.txt").string(), .headless = true});
+         },
+         gone / "s.txt", "no folder " + gone.string()},
+        {"KELUMA_INPUT",
+         [&] {
+             set("KELUMA_INPUT", (gone / "s.txt").string());
+             sdl_options_from_environment();
+         },
+         gone / "s.txt", "no folder " + gone.string()},
+        {"--record", [&] { make_headless_backend({.recording = gone / "r.txt"}); }, gone / "r.txt",
+         "no folder " + gone.string()},
+        {"--capture", [&] { make_headless_backend({.capture_dir = gone / "shots"}); },
+         gone / "shots", "No such file or directory"},
+        {"--directory",
+         [&] {
+             const char* argv[] = {"keluma", "--headless", "--directory", gone.c_str()};
+             std::ostringstream out;
+             backend_from_command_line(4, argv, out, out);
+         },
+         gone, "No such file or directory"},
+    };
+    set("HOME", dir_.path().string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramEnd end = test::program_end_of(c.start);
+        EXPECT_EQ(end.exit_code, 3);
+        EXPECT_EQ(end.diagnostic, "Runtime error 3: " + c.named.string() + ": " + c.reason);
+        EXPECT_FALSE(fs::exists(gone));
+        unsetenv("KELUMA_INPUT");
+    }
+    // The capture folder itself is made where the folder it lies in is there.
+    make_headless_backend({.capture_dir = dir_.path() / "shots"});
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "shots"));
 }
 
 }  // namespace

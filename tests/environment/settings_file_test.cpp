@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/machine/replacement_names.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -55,6 +61,15 @@ TEST(SettingsText, ABrokenTextSaysWhereAndWhat) {
     }
 }
 
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     fs::path file() const { return dir_.path() / "config" / "keluma" / "keluma.conf"; }
@@ -71,7 +86,7 @@ TEST_F(SettingsFileTest, KeptForTheNextRun) {
         settings.keep_mute(false);
     }
     EXPECT_EQ(test::read_file(file()), settings_text({true, false}));
-    EXPECT_FALSE(fs::exists(file().string() + ".new"));
+    EXPECT_EQ(names_in(file().parent_path()), std::vector<std::string>{"keluma.conf"});
     const SettingsFile again(file(), errors_);
     EXPECT_EQ(again.kept(), (KeptSettings{true, false}));
     EXPECT_EQ(errors_.str(), "");
@@ -114,6 +129,93 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadOrWrittenIsToldAndTheGameGoesOn) {
                                     ": not saved (Permission denied)\n");
     }));
     EXPECT_FALSE(fs::exists(locked / "keluma"));
+}
+
+TEST_F(SettingsFileTest, ALinkPlantedWhereTheNewFileGoesIsNeverFollowed) {
+    fs::create_directories(file().parent_path());
+    const fs::path victim = dir_.path() / "victim";
+    test::write_file(victim, "mine\n");
+    for (const std::string& planted : {std::string("keluma.conf.new"), replacement_name(file())}) {
+        fs::create_symlink(victim, file().parent_path() / planted);
+    }
+    SettingsFile settings(file(), errors_);
+    settings.keep_mute(true);
+    EXPECT_EQ(test::read_file(victim), "mine\n");
+    EXPECT_FALSE(fs::is_symlink(file()));
+    EXPECT_EQ(test::read_file(file()), settings_text({std::nullopt, true}));
+    // The one at this process's own name goes, as what a save left.
+    EXPECT_EQ(names_in(file().parent_path()),
+              (std::vector<std::string>{"keluma.conf", "keluma.conf.new"}));
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(SettingsFileTest, ALinkStaysALinkAndTheModeStays) {
+    const fs::path dotfiles = dir_.path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(file().parent_path());
+    test::write_file(dotfiles / "keluma.conf", "mute=1\n");
+    fs::permissions(dotfiles / "keluma.conf", fs::perms(0600));
+    fs::create_symlink("../../dotfiles/keluma.conf", file());
+    {
+        SettingsFile settings(file(), errors_);
+        EXPECT_EQ(settings.kept(), (KeptSettings{std::nullopt, true}));
+        settings.keep_fullscreen(true);
+    }
+    EXPECT_EQ(fs::read_symlink(file()), "../../dotfiles/keluma.conf");
+    EXPECT_EQ(test::read_file(dotfiles / "keluma.conf"), settings_text({true, true}));
+    EXPECT_EQ(fs::status(dotfiles / "keluma.conf").permissions(), fs::perms(0600));
+    EXPECT_EQ(names_in(dotfiles), std::vector<std::string>{"keluma.conf"});
+
+    // A plain file of mode 600 stays one.
+    fs::remove(file());
+    test::write_file(file(), "");
+    fs::permissions(file(), fs::perms(0600));
+    SettingsFile(file(), errors_).keep_mute(false);
+    EXPECT_EQ(fs::status(file()).permissions(), fs::perms(0600));
+    EXPECT_EQ(test::read_file(file()), settings_text({std::nullopt, false}));
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(SettingsFileTest, OnlyARegularFileOfAFewKiBIsReadAndNothingElseIsEchoed) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string told;
+    } cases[] = {
+        {"a named pipe, which would block",
+         [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "cannot be read (a named pipe, no file); ignored"},
+        {"a link to an endless device",
+         [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "cannot be read (a device, no file); ignored"},
+        {"a huge sparse file",
+         [](const fs::path& f) {
+             test::write_file(f, "");
+             fs::resize_file(f, std::uintmax_t{3} << 30);
+         },
+         "cannot be read (larger than 64 KiB); ignored"},
+        {"control characters in a key",
+         [](const fs::path& f) { test::write_file(f, "mute=1\n\x1b]0;owned\x07=1\n"); },
+         "line 2: unknown setting '\\x1B]0;owned\\x07' (fullscreen, mute); the file is ignored"},
+        {"bytes of another code in a value",
+         [](const fs::path& f) { test::write_file(f, std::string("fullscreen=\x9b\xff\0\n", 15)); },
+         "line 1: fullscreen=\\x9B\\xFF\\x00: neither 1 (on) nor 0 (off); the file is "
+         "ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file().parent_path());
+        fs::create_directories(file().parent_path());
+        c.make(file());
+        const fs::file_status before = fs::symlink_status(file());
+        std::ostringstream errors;
+        SettingsFile settings(file(), errors);
+        EXPECT_EQ(settings.kept(), KeptSettings{});
+        EXPECT_EQ(errors.str(), "keluma: " + file().string() + ": " + c.told + "\n");
+        settings.keep_fullscreen(true);
+        EXPECT_EQ(fs::symlink_status(file()).type(), before.type()) << "not written over";
+        EXPECT_EQ(names_in(file().parent_path()), std::vector<std::string>{"keluma.conf"});
+    }
 }
 
 TEST_F(SettingsFileTest, NoHomeKeepsNothing) {

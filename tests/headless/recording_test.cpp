@@ -143,9 +143,9 @@ TEST(Recording, ARecordingThatCannotBeWrittenIsARuntimeError) {
     EXPECT_EQ(end.diagnostic, "Runtime error 101: /dev/full: No space left on device");
     const ProgramEnd missing = test::program_end_of(
         [&dir] { make_headless_backend({.recording = dir.path() / "no" / "file"}); });
-    EXPECT_EQ(missing.exit_code, 2);
-    EXPECT_EQ(missing.diagnostic, "Runtime error 2: " + (dir.path() / "no" / "file").string() +
-                                      ": No such file or directory");
+    EXPECT_EQ(missing.exit_code, 3);
+    EXPECT_EQ(missing.diagnostic, "Runtime error 3: " + (dir.path() / "no" / "file").string() +
+                                      ": no folder " + (dir.path() / "no").string());
 }
 
 }  // namespace

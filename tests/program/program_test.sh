@@ -69,7 +69,7 @@ script=$'wait 100\nkey Enter\nwait 100\nkey Esc\nwait 100\nkey Enter\n' stdout=/
     KELUMA_VIDEO=headless KELUMA_INPUT=script.txt
 
 # Settings and scripts that cannot be used.
-check unknown_video 64 "" "KELUMA_VIDEO=vga: unknown video backend" KELUMA_VIDEO=vga
+check unknown_video 64 "" "keluma: KELUMA_VIDEO=vga: unknown video backend" KELUMA_VIDEO=vga
 script=$'key Enter\njump\n' \
     check bad_script_line 64 "" "script.txt:2: unknown command 'jump'" \
     KELUMA_VIDEO=headless KELUMA_INPUT=script.txt
@@ -98,9 +98,23 @@ arguments=(--fullscreen --bogus); check unknown_option 64 "" "keluma: unknown op
 arguments=(--window-scale 0); check bad_window_scale 64 "" \
     "keluma: --window-scale 0: not a whole number from 1 to 8$hint"
 arguments=(--replay); check missing_value 64 "" "keluma: --replay needs a value$hint"
-check bad_mute_variable 64 "" "KELUMA_MUTE=on: neither 1 (on) nor 0 (off)" KELUMA_MUTE=on
-arguments=(--directory missing --headless); check missing_directory 2 "" \
-    "Runtime error 2: missing: No such file or directory"
+check bad_mute_variable 64 "" "keluma: KELUMA_MUTE=on: neither 1 (on) nor 0 (off)" KELUMA_MUTE=on
+# Headless runs refuse a bad window setting as the window does.
+arguments=(--headless); check headless_bad_scale 64 "" \
+    "keluma: KELUMA_WINDOW_SCALE=9: not a whole number from 1 to 8" KELUMA_WINDOW_SCALE=9
+# A missing folder, or one on the way to a file, is error 3; none is made.
+arguments=(--directory missing --headless); check missing_directory 3 "" \
+    "Runtime error 3: missing: No such file or directory"
+arguments=(--headless --replay gone/s.txt); check replay_in_missing_folder 3 "" \
+    "Runtime error 3: gone/s.txt: no folder gone"
+arguments=(--headless --capture gone/shots); check capture_in_missing_folder 3 "" \
+    "Runtime error 3: gone/shots: No such file or directory"
+for run in replay_in_missing_folder capture_in_missing_folder; do
+    if [ -e "$work/$run/gone" ]; then
+        echo "FAIL $run: the missing folder was made"
+        failures=$((failures + 1))
+    fi
+done
 # A broken settings file is told in one line, and the game goes on.
 mkdir -p "$work/config/keluma"
 printf 'fullscreen=1\nsound=0\n' >"$work/config/keluma/keluma.conf"

@@ -1,22 +1,29 @@
 #include "platform/host/capture/captures.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
 #include "platform/host/capture/png_file.hpp"
 #include "platform/host/capture/screen_image.hpp"
+#include "platform/machine/opening_failure.hpp"
 #include "platform/machine/program_end.hpp"
 
 namespace keluma {
 
 namespace {
 
+// The capture folder, made when it is not there; the folders on the way
+// must be (a missing one is error 3).
 const std::filesystem::path& made(const std::filesystem::path& directory) {
+    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+        folder_failed(errno, directory, WRITE_FAILED);
+    }
     std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        runtime_error(runtime_error_number(error, PATH_NOT_FOUND), directory.string(),
-                      error.message());
+    if (!std::filesystem::is_directory(directory, error)) {
+        folder_failed(ENOTDIR, directory, WRITE_FAILED);
     }
     return directory;
 }

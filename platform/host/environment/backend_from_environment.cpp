@@ -13,6 +13,7 @@
 #include "platform/host/environment/settings_file.hpp"
 #include "platform/host/environment/settings_reading.hpp"
 #include "platform/host/environment/user_dirs.hpp"
+#include "platform/machine/opening_failure.hpp"
 #include "platform/machine/program_end.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
@@ -44,7 +45,7 @@ std::filesystem::path pictures_folder_from_environment() {
 
 [[noreturn]] void bad_variable(const char* name, std::string_view value, std::string_view why) {
     end_program(BAD_SETTING_EXIT,
-                std::string(name) + "=" + std::string(value) + ": " + std::string(why));
+                "keluma: " + std::string(name) + "=" + visible(value) + ": " + std::string(why));
 }
 
 // The option's text, else the variable's.
@@ -111,6 +112,11 @@ std::optional<HeadlessOptions> headless_options_from_environment(const CommandLi
     if (!headless_from_environment(line)) {
         return std::nullopt;
     }
+    // The window's settings mean nothing here, but a bad one is refused
+    // as the window refuses it.
+    switch_setting(line.fullscreen, "KELUMA_FULLSCREEN", std::nullopt);
+    switch_setting(line.mute, "KELUMA_MUTE", std::nullopt);
+    window_scale_setting(line.window_scale);
     HeadlessOptions options;
     if (const std::string input = text_setting(line.replay, "KELUMA_INPUT"); !input.empty()) {
         options.script = read_input_script(input);
@@ -154,7 +160,7 @@ std::unique_ptr<Backend> backend_from_command_line(int argc, const char* const* 
         window = sdl_options_from_environment(line, errors);
     }
     if (line.directory && ::chdir(line.directory->c_str()) != 0) {
-        runtime_error_from_errno(errno, *line.directory, PATH_NOT_FOUND);
+        folder_failed(errno, *line.directory, PATH_NOT_FOUND);
     }
     if (headless) {
         return make_headless_backend(std::move(*headless));

@@ -15,14 +15,17 @@ namespace keluma {
 // The one place that reads the KELUMA_* variables and the settings file,
 // and turns them, with the command line's options, into the backend's
 // options. An option wins over its variable, a variable over the settings
-// file. A bad value stops with exit code 64 and names the variable.
+// file. A bad value stops with exit code 64 and a line "keluma: NAME=VALUE:
+// what is wrong", its bytes shown visibly; headless runs refuse a bad
+// window setting too.
 
 // The headless run that the command line or the environment asks for
 // (--headless, KELUMA_VIDEO=headless): the script from the file named by
 // --replay or KELUMA_INPUT (none: an empty script), captures into --capture
 // or KELUMA_CAPTURE, a recording into --record or KELUMA_RECORD. Nothing
 // when KELUMA_VIDEO is unset, empty or "sdl"; any other value stops, an
-// unreadable script with the runtime error that names it.
+// unreadable script with the runtime error that names it, a missing folder
+// on the way to it with error 3.
 std::optional<HeadlessOptions> headless_options_from_environment(const CommandLine& line = {});
 
 // The window's run: the script replayed, the recording and the captures as
@@ -37,7 +40,8 @@ SdlOptions sdl_options_from_environment(const CommandLine& line = {},
 
 // The backend that the command line `argv` and the environment ask for;
 // --help and --version are answered on `out` and end the program. With
-// --directory, the program goes there once the options have been read.
+// --directory, the program goes there once the options have been read; a
+// missing folder there is error 3.
 std::unique_ptr<Backend> backend_from_command_line(int argc, const char* const* argv,
                                                    std::ostream& out, std::ostream& errors);
 

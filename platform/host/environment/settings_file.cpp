@@ -1,16 +1,86 @@
 #include "platform/host/environment/settings_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <system_error>
+#include <utility>
 
 #include "platform/host/environment/setting_values.hpp"
 #include "platform/host/environment/settings_reading.hpp"
+#include "platform/machine/file_save.hpp"
 
 namespace keluma {
+
+namespace {
+
+// A settings file holds a few lines; a larger one is none.
+constexpr std::size_t MAX_SETTINGS_SIZE = 64 * 1024;
+
+// Reads the open settings file into `text`: only a regular file of at
+// most MAX_SETTINGS_SIZE bytes. Why it is not read, or nothing when it is.
+std::optional<std::string> read_settings_text(int descriptor, std::string& text) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        return std::strerror(errno);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return std::strerror(EISDIR);
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        return "a named pipe, no file";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "a device, no file";
+    }
+    const std::string too_large =
+        "larger than " + std::to_string(MAX_SETTINGS_SIZE / 1024) + " KiB";
+    if (static_cast<std::uintmax_t>(status.st_size) > MAX_SETTINGS_SIZE) {
+        return too_large;
+    }
+    // One byte more than allowed, to find a file that grew meanwhile.
+    std::string read(MAX_SETTINGS_SIZE + 1, '\0');
+    std::size_t got = 0;
+    while (got < read.size()) {
+        const ssize_t n = ::read(descriptor, read.data() + got, read.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::strerror(errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > MAX_SETTINGS_SIZE) {
+        return too_large;
+    }
+    read.resize(got);
+    text = std::move(read);
+    return std::nullopt;
+}
+
+// The same for the file at `path`, opened without blocking; `text` stays
+// empty where there is no file.
+std::optional<std::string> read_settings_text(const std::filesystem::path& path,
+                                              std::string& text) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return errno == ENOENT ? std::nullopt : std::optional<std::string>(std::strerror(errno));
+    }
+    std::optional<std::string> unread = read_settings_text(descriptor, text);
+    ::close(descriptor);
+    return unread;
+}
+
+}  // namespace
 
 std::variant<KeptSettings, std::string> parse_settings(std::string_view text) {
     KeptSettings settings;
@@ -32,12 +102,11 @@ std::variant<KeptSettings, std::string> parse_settings(std::string_view text) {
                                        : key == "mute"     ? &settings.mute
                                                            : nullptr;
         if (setting == nullptr) {
-            return at + "unknown setting '" + std::string(key) + "' (fullscreen, mute)";
+            return at + "unknown setting '" + visible(key) + "' (fullscreen, mute)";
         }
         *setting = on_or_off(value);
         if (!*setting) {
-            return at + std::string(key) + "=" + std::string(value) + ": " +
-                   std::string(NOT_ON_OR_OFF);
+            return at + std::string(key) + "=" + visible(value) + ": " + std::string(NOT_ON_OR_OFF);
         }
     }
     return settings;
@@ -59,20 +128,10 @@ SettingsFile::SettingsFile(std::filesystem::path file, std::ostream& errors)
     if (file_.empty()) {
         return;
     }
-    std::error_code error;
-    if (!std::filesystem::exists(file_, error) && !error) {
-        return;
-    }
-    errno = 0;
-    std::ifstream stream(file_, std::ios::binary);
     std::string text;
-    if (stream.is_open() && !std::filesystem::is_directory(file_, error)) {
-        text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    }
-    if (!stream.is_open() || stream.bad() || std::filesystem::is_directory(file_, error)) {
+    if (const std::optional<std::string> unread = read_settings_text(file_, text)) {
         writable_ = false;
-        const int reason = stream.is_open() ? EISDIR : errno != 0 ? errno : EACCES;
-        report(std::string("cannot be read (") + std::strerror(reason) + "); ignored");
+        report("cannot be read (" + *unread + "); ignored");
         return;
     }
     auto parsed = parse_settings(text);
@@ -94,8 +153,8 @@ void SettingsFile::keep_mute(bool mute) {
     write();
 }
 
-// Written beside the old file and renamed over it, so a failure leaves the
-// old one.
+// Saved as the highscore list is (FileSave): a link stays a link, the
+// file keeps its mode, and a failure leaves the old one.
 void SettingsFile::write() {
     if (file_.empty() || !writable_) {
         return;
@@ -106,24 +165,19 @@ void SettingsFile::write() {
         report("not saved (" + error.message() + ")");
         return;
     }
-    std::filesystem::path written = file_;
-    written += ".new";
-    {
-        std::ofstream stream(written, std::ios::binary | std::ios::trunc);
-        stream << settings_text(kept_);
-        stream.close();
-        if (!stream) {
-            const int saved = errno;
-            std::filesystem::remove(written, error);
-            report(std::string("not saved (") + std::strerror(saved != 0 ? saved : EIO) + ")");
-            return;
-        }
+    std::variant<FileSave, SaveFailure> save = FileSave::begin(file_);
+    std::optional<SaveFailure> failure;
+    if (SaveFailure* begun = std::get_if<SaveFailure>(&save)) {
+        failure = *begun;
+    } else if (std::get<FileSave>(save).as_it_stands()) {
+        report("not saved (no regular file)");
+        return;
+    } else {
+        failure = std::get<FileSave>(save).commit(settings_text(kept_), [] {});
     }
-    std::filesystem::rename(written, file_, error);
-    if (error) {
-        const std::string reason = error.message();
-        std::filesystem::remove(written, error);
-        report("not saved (" + reason + ")");
+    if (failure) {
+        report(std::string("not saved (") +
+               std::strerror(failure->error != 0 ? failure->error : EIO) + ")");
     }
 }
 

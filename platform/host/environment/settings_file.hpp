@@ -25,9 +25,12 @@ std::variant<KeptSettings, std::string> parse_settings(std::string_view text);
 std::string settings_text(const KeptSettings& settings);
 
 // The settings file, keluma.conf in $XDG_CONFIG_HOME/keluma (by default
-// ~/.config/keluma). A broken or unreadable file is reported in one line
-// and ignored, and then not written over; a failed write is reported in one
-// line too. Neither ends the game.
+// ~/.config/keluma). Only a regular file (or a link to one) of a few KiB is
+// read, opened without blocking; any other, and a broken or unreadable one,
+// is reported in one line (with its bytes shown visibly) and ignored, and
+// then not written over. The file is saved as the highscore list is
+// (FileSave): a link stays a link to its target, the mode stays, a failure
+// leaves the old file and is reported in one line. Nothing ends the game.
 class SettingsFile {
 public:
     // Reads `file` (none: an empty path, when there is no home directory).
