@@ -11,6 +11,8 @@ play) ;;
 browser) packages="$packages emscripten" ;;
 test)
     packages="$packages googletest libgtest-dev xvfb xauth xdotool libxtst-dev x11-utils openbox imagemagick clang clang-format libclang-rt-14-dev"
+    # A highscore list shared through its access list, and a save traced.
+    packages="$packages acl strace"
     # The browser version and its test in headless Chromium; Node and npm
     # from Debian unless the machine has them from elsewhere.
     packages="$packages emscripten chromium"

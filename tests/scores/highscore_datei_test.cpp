@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 #include "platform/machine/program_end.hpp"
 #include "scores/highscore_dateiname.hpp"
 #include "tests/scores/highscore_testdaten.hpp"
+#include "tests/support/fake_backend.hpp"
 #include "tests/support/test_machine.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -40,19 +43,6 @@ struct Testspiel : TestMachine {
 std::vector<Eintrag> mit(std::vector<Eintrag> liste, int platz, std::int32_t punkte) {
     liste.insert(liste.begin() + (platz - 1), Eintrag{MOPS, punkte});
     liste.resize(10);
-    return liste;
-}
-
-std::vector<Eintrag> aus_datei(const std::string& bytes) {
-    std::vector<Eintrag> liste;
-    for (std::size_t i = 0; i + 15 <= bytes.size(); i += 15) {
-        std::uint32_t punkte = 0;
-        for (int b = 3; b >= 0; --b) {
-            punkte = punkte << 8 | static_cast<std::uint8_t>(bytes[i + 11 + b]);
-        }
-        liste.emplace_back(bytes.substr(i + 1, static_cast<std::uint8_t>(bytes[i])),
-                           static_cast<std::int32_t>(punkte));
-    }
     return liste;
 }
 
@@ -229,11 +219,11 @@ int speichern(Testspiel& t, std::ostream& meldungen) {
 }
 
 // Whether a save of 55 points, with files that may grow to `grenze` bytes
-// only, ends with the exit code `erwartet`.
+// only, ends with the exit code `erwartet`. A write beyond the limit
+// kills the process, as it does the player's.
 bool speichern_mit_grenze(Testspiel& t, rlim_t grenze, int erwartet) {
     return passes_in_child([&] {
         const rlimit limit{grenze, grenze};
-        signal(SIGXFSZ, SIG_IGN);
         setrlimit(RLIMIT_FSIZE, &limit);
         std::ostringstream meldungen;
         EXPECT_EQ(speichern(t, meldungen), erwartet) << meldungen.str();
@@ -251,15 +241,20 @@ TEST(HIGHSCORE_ABSPEICHERN, ASaveThatFailsHalfWayLeavesTheOldList) {
         const char* name;
         std::string alt;
         fs::perms verzeichnis;  // 0555: the list is rewritten in place
+        rlim_t grenze;          // below the new list's 150 bytes
         std::vector<Eintrag> neu;
     };
+    const std::vector<Eintrag> standard = standardliste();
+    const std::vector<Eintrag> neun(standard.begin(), standard.begin() + 9);
     const Fall faelle[] = {
-        {"beside the old file", "KELUMA.dat", saetze(standardliste()), fs::perms(0755),
+        {"beside the old file", "KELUMA.dat", saetze(standardliste()), fs::perms(0755), 100,
          mit(standardliste(), 6, 55)},
         {"beside it, under another letter case", "kelUMA.dat", saetze(standardliste()),
-         fs::perms(0755), mit(standardliste(), 6, 55)},
-        {"in place, where the list grows from nothing", "KELUMA.dat", "", fs::perms(0555),
+         fs::perms(0755), 100, mit(standardliste(), 6, 55)},
+        {"in place, where the list grows from nothing", "KELUMA.dat", "", fs::perms(0555), 100,
          nach_leerer_liste()},
+        {"in place, a list of nine growing past the limit", "KELUMA.dat", saetze(neun),
+         fs::perms(0555), 140, mit(standardliste(), 6, 55)},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
@@ -267,7 +262,7 @@ TEST(HIGHSCORE_ABSPEICHERN, ASaveThatFailsHalfWayLeavesTheOldList) {
             Testspiel t;
             write_file(t.file(f.name), f.alt);
             fs::permissions(t.dir(), f.verzeichnis);
-            EXPECT_TRUE(speichern_mit_grenze(t, 100, 101)) << "the disk is full after 100 bytes";
+            EXPECT_TRUE(speichern_mit_grenze(t, f.grenze, 101)) << "refused before a write";
             EXPECT_EQ(read_file(t.file(f.name)), f.alt);
             EXPECT_EQ(dateien(t.dir()), std::vector<std::string>{f.name})
                 << "the new file is removed";
@@ -707,6 +702,86 @@ TEST(HIGHSCORE_ABSPEICHERN, KeepsOwnerGroupAndModeOrRewritesInPlace) {
                       meldungen),
                   0)
             << meldungen.str();
+    }));
+}
+
+// A machine on the files of `verzeichnis`, its table at the program's start.
+struct SpielIn {
+    explicit SpielIn(const fs::path& verzeichnis) : m(backend, ausgabe, eingabe, verzeichnis) {
+        programmstart(spiel);
+    }
+    FakeBackend backend;
+    std::ostringstream ausgabe;
+    std::istringstream eingabe;
+    Machine m;
+    Spiel spiel{m};
+};
+
+TEST(HIGHSCORE_ABSPEICHERN, AFullDiskRewritesTheListInPlaceWhereItFits) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount a small file system";
+    }
+    const struct {
+        const char* was;
+        std::string alt;
+        int fehler;
+        std::string danach;
+    } faelle[] = {
+        {"ten records over ten", saetze(standardliste()), 0, saetze(mit(standardliste(), 6, 55))},
+        {"ten records over none: the score is lost, the list stays", "", 101, ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        TempDir ordner;
+        const fs::path platte = ordner.path() / "platte";
+        fs::create_directory(platte);
+        EXPECT_TRUE(passes_in_child([&] {
+            // A disk of 16 KiB of its own, seen by this process alone, and
+            // filled up once the list is on it.
+            ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+            ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+            ASSERT_EQ(::mount("tmpfs", platte.c_str(), "tmpfs", 0, "size=16k"), 0);
+            write_file(platte / "KELUMA.dat", f.alt);
+            struct stat vorher {};
+            ::stat((platte / "KELUMA.dat").c_str(), &vorher);
+            const int fuellung = ::open((platte / "voll").c_str(), O_WRONLY | O_CREAT, 0600);
+            const std::string block(4096, 'x');
+            while (::write(fuellung, block.data(), block.size()) > 0) {
+            }
+            ::close(fuellung);
+
+            SpielIn spiel(platte);
+            std::ostringstream meldungen;
+            EXPECT_EQ(exit_code_of(
+                          [&] {
+                              HIGHSCORE(spiel.spiel, 55);
+                              return 0;
+                          },
+                          meldungen),
+                      f.fehler);
+            EXPECT_EQ(
+                meldungen.str(),
+                f.fehler == 0 ? "" : "Runtime error 101: KELUMA.dat: No space left on device\n");
+            EXPECT_EQ(read_file(platte / "KELUMA.dat"), f.danach);
+            struct stat nachher {};
+            ::stat((platte / "KELUMA.dat").c_str(), &nachher);
+            EXPECT_EQ(nachher.st_ino, vorher.st_ino) << "rewritten in place";
+            EXPECT_EQ(dateien(platte), (std::vector<std::string>{"KELUMA.dat", "voll"}));
+        }));
+    }
+}
+
+TEST(HIGHSCORE, AFolderRemovedWhileTheGameRunsIsError3) {
+    TempDir oben;
+    const fs::path ordner = oben.path() / "spiel";
+    fs::create_directory(ordner);
+    EXPECT_TRUE(passes_in_child([&ordner] {
+        ASSERT_EQ(::chdir(ordner.c_str()), 0);
+        SpielIn spiel(".");
+        HIGHSCORE_LADEN(spiel.spiel);
+        fs::remove_all(ordner);
+        EXPECT_EQ(program_end_of([&spiel] { HIGHSCORE(spiel.spiel, 55); }).diagnostic,
+                  "Runtime error 3: KELUMA.dat: the folder . has been removed");
     }));
 }
 

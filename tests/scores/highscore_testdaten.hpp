@@ -64,6 +64,20 @@ inline std::vector<Eintrag> plaetze(const Spielzustand& z) {
     return liste;
 }
 
+// The records of a file's bytes; a cut record at the end is left out.
+inline std::vector<Eintrag> aus_datei(const std::string& bytes) {
+    std::vector<Eintrag> liste;
+    for (std::size_t i = 0; i + 15 <= bytes.size(); i += 15) {
+        std::uint32_t punkte = 0;
+        for (int b = 3; b >= 0; --b) {
+            punkte = punkte << 8 | static_cast<std::uint8_t>(bytes[i + 11 + b]);
+        }
+        liste.emplace_back(bytes.substr(i + 1, static_cast<std::uint8_t>(bytes[i])),
+                           static_cast<std::int32_t>(punkte));
+    }
+    return liste;
+}
+
 // The names in a directory, sorted.
 inline std::vector<std::string> dateien(const std::filesystem::path& verzeichnis) {
     std::vector<std::string> namen;

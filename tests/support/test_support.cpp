@@ -16,18 +16,17 @@ namespace keluma::test {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Leaves root for the user nobody; false when that fails.
-bool become_nobody() {
-    const passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr) {
+bool become(const char* user) {
+    const passwd* account = getpwnam(user);
+    if (account == nullptr) {
         return false;
     }
-    const gid_t group = nobody->pw_gid;
+    const gid_t group = account->pw_gid;
     return setgroups(0, nullptr) == 0 && setresgid(group, group, group) == 0 &&
-           setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0;
+           setresuid(account->pw_uid, account->pw_uid, account->pw_uid) == 0;
 }
+
+namespace {
 
 bool passes_in_child(const std::function<void()>& body, bool ordinary_user) {
     std::fflush(nullptr);
@@ -38,7 +37,7 @@ bool passes_in_child(const std::function<void()>& body, bool ordinary_user) {
     }
     if (child == 0) {
         int status = 0;
-        if (ordinary_user && geteuid() == 0 && !become_nobody()) {
+        if (ordinary_user && geteuid() == 0 && !become("nobody")) {
             std::fprintf(stderr, "cannot become the user nobody\n");
             status = 2;
         } else {

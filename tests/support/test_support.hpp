@@ -20,6 +20,10 @@ bool passes_in_child(const std::function<void()>& body);
 // what nobody else may, runs `body` as the user nobody.
 bool passes_as_ordinary_user(const std::function<void()>& body);
 
+// Leaves root for `user` (its group, no further groups), for good: in a
+// child process of a test that runs as root. False when that fails.
+bool become(const char* user);
+
 // Reads a capture PNG into RGB bytes, row by row.
 struct Png {
     int width = 0;
