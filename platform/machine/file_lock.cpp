@@ -83,6 +83,8 @@ std::optional<FileLock> lock_file(const fs::path& path, std::string_view name,
             if (FileLock writable(open_to_lock(path, O_WRONLY)); writable.held()) {
                 opened = std::move(writable);
                 error = try_lock(opened.descriptor_);
+            } else {
+                error = errno;
             }
         }
         while (error == EWOULDBLOCK && std::chrono::steady_clock::now() < give_up_at) {
