@@ -22,8 +22,7 @@ fs::path folder_of(const fs::path& path) {
 // in it or held it open.
 bool removed(const fs::path& folder) {
     struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_nlink == 0;
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_nlink == 0;
 }
 
 }  // namespace
