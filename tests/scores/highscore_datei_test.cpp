@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -505,8 +506,18 @@ bool verfolgen_erlaubt() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Whether a system call only manages the process's memory, which the
+// sanitizers' allocators call at moments of their own: no file changes
+// there, and counting them would make the moments of one run differ from
+// the next's.
+bool nur_speicher(std::uint64_t aufruf) {
+    return aufruf == SYS_mmap || aufruf == SYS_munmap || aufruf == SYS_mprotect ||
+           aufruf == SYS_madvise || aufruf == SYS_mremap || aufruf == SYS_brk;
+}
+
 // Runs `speichern` in a child process that is killed as it enters its
-// `aufruf`th system call. False when it ran to its end before that call.
+// `aufruf`th system call (those that only manage memory not counted).
+// False when it ran to its end before that call.
 bool getoetet_beim_aufruf(int aufruf, const std::function<void()>& speichern) {
     std::fflush(nullptr);
     const pid_t kind = fork();
@@ -528,7 +539,6 @@ bool getoetet_beim_aufruf(int aufruf, const std::function<void()>& speichern) {
     ::ptrace(PTRACE_SETOPTIONS, kind, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     int signal_weiter = 0;
     int eintritte = 0;
-    bool beim_eintritt = true;  // system call stops come in pairs: entry, exit
     for (;;) {
         ::ptrace(PTRACE_SYSCALL, kind, nullptr, signal_weiter);
         signal_weiter = 0;
@@ -541,12 +551,19 @@ bool getoetet_beim_aufruf(int aufruf, const std::function<void()>& speichern) {
             signal_weiter = WSTOPSIG(status);
             continue;
         }
-        if (beim_eintritt && ++eintritte == aufruf) {
+        __ptrace_syscall_info halt{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, kind, sizeof halt, &halt) <= 0) {
+            ADD_FAILURE() << "the system call stop tells nothing";
+            ::kill(kind, SIGKILL);
+            waitpid(kind, &status, 0);
+            return false;
+        }
+        if (halt.op == PTRACE_SYSCALL_INFO_ENTRY && !nur_speicher(halt.entry.nr) &&
+            ++eintritte == aufruf) {
             ::kill(kind, SIGKILL);
             waitpid(kind, &status, 0);
             return true;
         }
-        beim_eintritt = !beim_eintritt;
     }
 }
 

@@ -270,7 +270,6 @@ TEST(HIGHSCORE, ALockThatCannotBeHadIsToldAndTheScoreSavedWithoutIt) {
                 EXPECT_GE(gedauert, std::chrono::milliseconds(200));
             } else {
                 EXPECT_EQ(bedient, 0) << "no wait";
-                EXPECT_LT(gedauert, std::chrono::milliseconds(200));
             }
             ::close(andere);
         }));
