@@ -61,23 +61,18 @@ FileLock gesperrt_lesen(Spiel& spiel) {
     return sperre ? std::move(*sperre) : FileLock{};
 }
 
-void schreiben(Spiel& spiel) {
-    Spielzustand& z = spiel.z;
-    RecordFile datei = spiel.m.files.create(z.DATEI);
-    for (std::size_t platz = 1; platz <= PLAETZE; ++platz) {
-        datei.write(z.INHALT[platz].to_bytes());
-    }
-    datei.close();
-}
-
 }  // namespace
 
 void HIGHSCORE_LADEN(Spiel& spiel) { gesperrt_lesen(spiel); }
 
 void HIGHSCORE_ABSPEICHERN(Spiel& spiel) {
-    spiel.z.DATEI = highscore_datei_suchen(spiel.m.files);
-    const std::optional<FileLock> sperre = spiel.m.files.lock(spiel.z.DATEI);
-    schreiben(spiel);
+    Spielzustand& z = spiel.z;
+    z.DATEI = highscore_datei_suchen(spiel.m.files);
+    RecordFile datei = spiel.m.files.create(z.DATEI);
+    for (std::size_t platz = 1; platz <= PLAETZE; ++platz) {
+        datei.write(z.INHALT[platz].to_bytes());
+    }
+    datei.close();
 }
 
 void HIGHSCORE(Spiel& spiel, std::int32_t punkte) {
@@ -100,7 +95,7 @@ void HIGHSCORE(Spiel& spiel, std::int32_t punkte) {
             break;
         }
     }
-    schreiben(spiel);
+    HIGHSCORE_ABSPEICHERN(spiel);
 }
 
 }  // namespace keluma

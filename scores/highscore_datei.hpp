@@ -12,8 +12,9 @@ struct Spiel;
 // other game's save is met half-way, and closed again before returning.
 void HIGHSCORE_LADEN(Spiel& spiel);
 
-// Replaces the file by slots 1..10, under its lock. The file holds the old
-// list or the new one, never a part (Files::create).
+// Replaces the file by slots 1..10. The file holds the old list or the new
+// one, never a part (Files::create). HIGHSCORE calls it under the lock it
+// holds.
 void HIGHSCORE_ABSPEICHERN(Spiel& spiel);
 
 // Reloads the table, enters SPIELER with `punkte` below every equal score
