@@ -37,8 +37,8 @@ folder=$(realpath "$work/first")
 [ "$code" -eq 0 ] || fail "save: exit $code"
 # The fresh file synced, renamed over the list, then the folder synced.
 if awk -v folder="$folder" '
-    /^[0-9]+ fsync\(.*\/\.KELUMA\.dat\..*\.tmp>\) = 0/ { synced = 1 }
-    /^[0-9]+ rename(at2?)?\(.*"\.\/\.KELUMA\.dat\..*\.tmp".*"\.\/KELUMA\.dat".* = 0/ {
+    /^[0-9]+ +fsync\(.*\/\.KELUMA\.dat\..*\.tmp>\) = 0/ { synced = 1 }
+    /^[0-9]+ +rename(at2?)?\(.*"\.\/\.KELUMA\.dat\..*\.tmp".*"\.\/KELUMA\.dat".* = 0/ {
         if (synced) renamed = 1
     }
     renamed && index($0, "fsync(") && index($0, "<" folder ">) = 0") { folder_synced = 1 }
