@@ -1,6 +1,8 @@
 #include "platform/headless/headless_backend.hpp"
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/host/capture/captures.hpp"
@@ -15,13 +17,17 @@ namespace {
 // asking for a key can never be ended by the script.
 constexpr Micros GIVE_UP_AFTER = 3600LL * MICROS_PER_SECOND;
 
-[[noreturn]] void script_ended() { throw ProgramEnd{SCRIPT_ENDED_EXIT, "input script ended"}; }
+[[noreturn]] void script_ended(const std::string& script_name, std::string_view while_what) {
+    throw ProgramEnd{SCRIPT_ENDED_EXIT,
+                     script_name + ": input script ended " + std::string(while_what)};
+}
 
 class HeadlessBackend final : public ClockedBackend<> {
 public:
     explicit HeadlessBackend(HeadlessOptions options)
         : ClockedBackend(parse_input_script(options.script, options.script_name),
                          VirtualClock::NOON),
+          script_name_(options.script_name),
           give_up_at_(clock_.script().end + GIVE_UP_AFTER),
           captures_(captures_in(std::move(options.capture_dir))) {
         record_to(options.recording);
@@ -53,7 +59,7 @@ private:
     // Time passes at once; a wait for input that nothing can end, ends the run.
     Passage let_pass(const Stretch& stretch) override {
         if (stretch.to == NEVER) {
-            script_ended();
+            script_ended(script_name_, "while the game waits for a key");
         }
         return {stretch.to, false};
     }
@@ -68,10 +74,11 @@ private:
 
     void give_up_when_late() const {
         if (clock_.now() >= give_up_at_) {
-            script_ended();
+            script_ended(script_name_, "an hour ago, and the game asks for no key");
         }
     }
 
+    const std::string script_name_;
     const Micros give_up_at_;
     std::optional<Captures> captures_;
 };

@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
-#include <utility>
 
 #include "platform/machine/cp437.hpp"
 #include "platform/machine/program_end.hpp"
@@ -23,7 +23,30 @@ struct BadLine {
     std::string problem;
 };
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// `text` as a terminal shows it: control characters and bytes that are no
+// UTF-8 as \xNN, so that nothing of a bad line goes unseen.
+std::string visible(std::string_view text) {
+    std::string shown;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t code_point = next_code_point(text, pos);
+        const std::string_view bytes = text.substr(start, pos - start);
+        const bool malformed = code_point == REPLACEMENT_CHARACTER && bytes != "\uFFFD";
+        if (malformed || code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) {
+            for (const char byte : bytes) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(byte));
+                shown += escaped;
+            }
+        } else {
+            shown += bytes;
+        }
+    }
+    return shown;
+}
+
+std::string quoted(std::string_view text) { return "'" + visible(text) + "'"; }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -216,9 +239,39 @@ Shot shot_named(const std::vector<std::string_view>& arguments) {
     return Shot{std::string(arguments[0])};
 }
 
-// Adds what one line says to the script, whose time `end` a wait moves on;
-// `first` tells whether no command came before.
-void parse_line(std::string_view line, bool& first, InputScript& script) {
+// "recording N KELUMA VERSION": a format this reader knows, and the game's
+// version that recorded it.
+void read_header(const std::vector<std::string_view>& arguments, InputScript& script) {
+    const std::string example =
+        "recording " + std::to_string(RECORDING_FORMAT) + " KELUMA " + std::string(KELUMA_VERSION);
+    if (arguments.size() != 3 || arguments[1] != "KELUMA") {
+        throw BadLine{"recording takes its format and the game's version, as in '" + example + "'"};
+    }
+    int format = 0;
+    const std::string_view number = arguments[0];
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), format);
+    if (!all_digits(number) || error != std::errc{} || end != number.data() + number.size() ||
+        format < 1) {
+        throw BadLine{"bad recording format " + quoted(number) + " (a whole number from 1)"};
+    }
+    if (format > RECORDING_FORMAT) {
+        throw BadLine{"a recording of format " + std::to_string(format) + " by KELUMA " +
+                      visible(arguments[2]) + ", newer than KELUMA " + KELUMA_VERSION +
+                      " reads (formats 1 to " + std::to_string(RECORDING_FORMAT) + ")"};
+    }
+    script.format = format;
+    script.recorded_by = std::string(arguments[2]);
+}
+
+// How far the script's commands have got: the header and the start time
+// come before all others.
+struct LinesSeen {
+    int commands = 0;
+    bool header = false;
+};
+
+// Adds what one line says to the script, whose time `end` a wait moves on.
+void parse_line(std::string_view line, LinesSeen& seen, InputScript& script) {
     std::size_t start = 0;
     while (start < line.size() && is_blank(line[start])) {
         ++start;
@@ -232,13 +285,19 @@ void parse_line(std::string_view line, bool& first, InputScript& script) {
     }
     const std::string_view command = line.substr(start, stop - start);
     const std::string_view rest = stop < line.size() ? line.substr(stop + 1) : std::string_view{};
-    const bool was_first = std::exchange(first, false);
+    const int before = seen.commands++;
     Micros& now = script.end;
     std::vector<ScriptEvent>& events = script.events;
 
-    if (command == "start") {
-        if (!was_first) {
-            throw BadLine{"start comes before every other command"};
+    if (command == "recording") {
+        if (before > 0) {
+            throw BadLine{"recording comes before every other command"};
+        }
+        read_header(words_of(rest), script);
+        seen.header = true;
+    } else if (command == "start") {
+        if (before > (seen.header ? 1 : 0)) {
+            throw BadLine{"start comes before every other command but recording"};
         }
         script.start_time_of_day = time_of_day(words_of(rest));
     } else if (command == "wait") {
@@ -271,7 +330,7 @@ void parse_line(std::string_view line, bool& first, InputScript& script) {
         events.push_back({now, WindowClose{}});
     } else {
         throw BadLine{"unknown command " + quoted(command) +
-                      " (start, wait, key, type, shot, close)"};
+                      " (recording, start, wait, key, type, shot, close)"};
     }
 }
 
@@ -286,8 +345,12 @@ std::string script_key_name(Keystroke key) {
     if (key == SPACE) {
         return "Space";
     }
-    // A character of its own where it reads back as this very keystroke.
-    if (key.ascii > ' ' && key.ascii != 127 && keystroke_for_character(key.ascii) == key) {
+    // A character of its own where it shows and reads back as this very
+    // keystroke: not a control character, nor DEL, nor the non-breaking
+    // space (255), which no reader would see.
+    constexpr std::uint8_t NO_BREAK_SPACE = 255;
+    if (key.ascii > ' ' && key.ascii != 127 && key.ascii != NO_BREAK_SPACE &&
+        keystroke_for_character(key.ascii) == key) {
         const std::string character = cp437_to_utf8(std::string(1, static_cast<char>(key.ascii)));
         if (unicode_to_cp437(decode_utf8(character).front()) == key.ascii) {
             return character;
@@ -299,7 +362,7 @@ std::string script_key_name(Keystroke key) {
 InputScript parse_input_script(std::string_view text, std::string_view script_name) {
     InputScript script;
     int line_number = 0;
-    bool first = true;
+    LinesSeen seen;
     while (!text.empty()) {
         ++line_number;
         const std::size_t newline = text.find('\n');
@@ -309,7 +372,7 @@ InputScript parse_input_script(std::string_view text, std::string_view script_na
             line.remove_suffix(1);
         }
         try {
-            parse_line(line, first, script);
+            parse_line(line, seen, script);
         } catch (const BadLine& bad) {
             throw ProgramEnd{
                 BAD_SETTING_EXIT,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/host/input_script.hpp"
 #include "platform/machine/opening_failure.hpp"
@@ -14,6 +15,7 @@ ScriptRecording::ScriptRecording(const std::filesystem::path& file, Micros start
     if (!file_) {
         opening_failed(errno, file, name_, WRITE_FAILED);
     }
+    write("recording " + std::to_string(RECORDING_FORMAT) + " KELUMA " KELUMA_VERSION "\n");
     write("start " + script_time_of_day(start_time_of_day) + "\n");
 }
 

@@ -10,10 +10,11 @@
 
 namespace keluma {
 
-// Writes what was typed, the shots taken and the window's close as an input
-// script that replays them: "start" with the time of day at the start, then
-// "wait", "key", "shot" and "close" lines at their moments. Flushed line by line, so that a
-// run that ends anyhow leaves its recording.
+// Writes what was typed, the shots taken and the window's close as a
+// recording that replays them: the header "recording" with the format and
+// the game's version, "start" with the time of day at the start, then
+// "wait", "key", "shot" and "close" lines at their moments. Flushed line by
+// line, so that a run that ends anyhow leaves its recording.
 class ScriptRecording {
 public:
     // `start_time_of_day` is a whole hundredth of a second.

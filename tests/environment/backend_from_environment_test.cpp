@@ -103,7 +103,8 @@ TEST_F(Environment, TheScriptFileAndTheCaptureDirectory) {
 
     // The backend names the file in its messages.
     EXPECT_EQ(test::program_end_of([&] { make_headless_backend(*options); }).diagnostic,
-              script.string() + ":2: unknown command 'fly' (start, wait, key, type, shot, close)");
+              script.string() +
+                  ":2: unknown command 'fly' (recording, start, wait, key, type, shot, close)");
 
     // A good script: the capture directory is made with an empty sound log.
     std::ofstream(script) << "key Enter\n";

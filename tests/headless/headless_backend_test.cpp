@@ -154,7 +154,7 @@ TEST(HeadlessBackend, WaitingForAKeyAfterTheScriptEndsStopsTheRun) {
     EXPECT_EQ(m.keyboard.READKEY(), 'q');
     const ProgramEnd end = program_end_of([&m] { m.keyboard.READKEY(); });
     EXPECT_EQ(end.exit_code, 66);
-    EXPECT_EQ(end.diagnostic, "input script ended");
+    EXPECT_EQ(end.diagnostic, "script: input script ended while the game waits for a key");
     EXPECT_EQ(t.m.backend.now(), 700 * MS);
 }
 
@@ -179,7 +179,9 @@ TEST(HeadlessBackend, AGameThatNeverAsksForAKeyStopsAnHourAfterTheScript) {
             }
         });
         EXPECT_EQ(end.exit_code, 66) << name;
-        EXPECT_EQ(end.diagnostic, "input script ended") << name;
+        EXPECT_EQ(end.diagnostic,
+                  "script: input script ended an hour ago, and the game asks for no key")
+            << name;
         EXPECT_EQ(t.m.backend.now(), 500 * MS + HOUR) << name;
     }
 }

@@ -101,7 +101,9 @@ TEST(Recording, AGameRecordedAndReplayedEndsTheSameInEveryCapture) {
     const RunResult replayed = run_recorded(played.recording);
     EXPECT_TRUE(replayed == played);
     EXPECT_EQ(replayed.recording, played.recording);
-    EXPECT_EQ(played.recording.substr(0, played.recording.find('\n')), "start 07:30:15.42");
+    EXPECT_TRUE(
+        played.recording.starts_with("recording 2 KELUMA " KELUMA_VERSION "\nstart 07:30:15.42\n"))
+        << played.recording;
     EXPECT_NE(played.recording.find("\nwait 2500.5\nkey a\nkey b\n"), std::string::npos)
         << played.recording;
 }
@@ -128,7 +130,8 @@ TEST(Recording, TheRecordingReadsAsTheScriptOfWhatWasTyped) {
     Machine& m = t.m;
     m.clock.DELAY(20);
     EXPECT_EQ(test::read_file(t.recording()),
-              "start 12:00:00.00\nwait 3\nkey Up\nkey a\nwait 0.25\nkey \xC3\xA4\nshot s\n"
+              "recording 2 KELUMA " KELUMA_VERSION
+              "\nstart 12:00:00.00\nwait 3\nkey Up\nkey a\nwait 0.25\nkey \xC3\xA4\nshot s\n"
               "wait 7\nkey 0:71\n");
 }
 

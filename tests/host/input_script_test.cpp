@@ -101,6 +101,7 @@ TEST(InputScript, EveryKeystrokeHasANameThatReadsBackAsIt) {
         {keystroke_for_character(0x84), "\xC3\xA4"},  // ä
         {Keystroke{'a', 0}, "97:0"},
         {keystroke_for_character(9), "9:15"},
+        {keystroke_for_character(255), "255:0"},  // the non-breaking space, unseen as itself
     };
     for (const auto& [key, name] : names) {
         EXPECT_EQ(script_key_name(key), name);
@@ -121,8 +122,8 @@ struct BadLineCase {
 };
 
 const BadLineCase BAD_LINES[] = {
-    {"jump 5", "unknown command 'jump' (start, wait, key, type, shot, close)"},
-    {"Wait 5", "unknown command 'Wait' (start, wait, key, type, shot, close)"},
+    {"jump 5", "unknown command 'jump' (recording, start, wait, key, type, shot, close)"},
+    {"Wait 5", "unknown command 'Wait' (recording, start, wait, key, type, shot, close)"},
     {"wait", "wait takes one number of milliseconds"},
     {"wait 1 2", "wait takes one number of milliseconds"},
     {"wait -5", "bad number '-5' (milliseconds, 0 to 2147483647, at most three decimals)"},
@@ -136,7 +137,8 @@ const BadLineCase BAD_LINES[] = {
     {"wait 99999999999999999999",
      "bad number '99999999999999999999' (milliseconds, 0 to 2147483647, at most three "
      "decimals)"},
-    {"start 12:00:00.00", "start comes before every other command"},
+    {"start 12:00:00.00", "start comes before every other command but recording"},
+    {"recording 2 KELUMA 1.0.0", "recording comes before every other command"},
     {"key 256:0", "bad key '256:0' (CODE:SCAN, each 0 to 255)"},
     {"key 0:", "bad key '0:' (CODE:SCAN, each 0 to 255)"},
     {"key :72", "bad key ':72' (CODE:SCAN, each 0 to 255)"},
@@ -170,6 +172,13 @@ const BadLineCase BAD_LINES[] = {
     {"shot t\xC3\xA4st",
      "bad shot name 't\xC3\xA4st' (letters, digits, '-', '_' and '.', not "
      "starting with '.')"},
+    // What a terminal would hide or act on shows as \xNN.
+    {std::string("wait 100\0", 9),
+     "bad number '100\\x00' (milliseconds, 0 to 2147483647, at most three decimals)"},
+    {"jump\x1B[2J\x7F",
+     "unknown command 'jump\\x1B[2J\\x7F' (recording, start, wait, key, type, shot, close)"},
+    {"ju\xFFmp\xC2\x9B",
+     "unknown command 'ju\\xFFmp\\xC2\\x9B' (recording, start, wait, key, type, shot, close)"},
 };
 
 TEST(InputScript, ABadLineStopsWithTheScriptTheLineAndTheProblem) {
@@ -179,6 +188,51 @@ TEST(InputScript, ABadLineStopsWithTheScriptTheLineAndTheProblem) {
         });
         EXPECT_EQ(end.exit_code, 64) << bad.line;
         EXPECT_EQ(end.diagnostic, "run.txt:3: " + bad.problem);
+    }
+}
+
+TEST(InputScript, ARecordingNamesItsFormatAndTheGameThatWroteIt) {
+    const std::string body = "start 07:00:00.00\nwait 5\nkey a\n";
+    const InputScript old = parse_input_script(body, "old.txt");
+    EXPECT_EQ(old.format, 1);
+    EXPECT_EQ(old.recorded_by, "");
+    for (const auto& [header, format] : {std::pair{"recording 2 KELUMA 0.9.1\n", 2},
+                                         std::pair{"# by hand\n\nrecording 1 KELUMA 0.9.1\n", 1}}) {
+        const InputScript recording = parse_input_script(header + body, "new.txt");
+        EXPECT_EQ(recording.format, format) << header;
+        EXPECT_EQ(recording.recorded_by, "0.9.1") << header;
+        EXPECT_EQ(recording.start_time_of_day, old.start_time_of_day) << header;
+        EXPECT_EQ(recording.events, old.events) << header;
+        EXPECT_EQ(recording.end, old.end) << header;
+    }
+}
+
+TEST(InputScript, ANewerFormatOrABadHeaderIsRefusedOnItsLine) {
+    const std::string takes =
+        "recording takes its format and the game's version, as in "
+        "'recording 2 KELUMA " KELUMA_VERSION "'";
+    const BadLineCase bad_headers[] = {
+        {"recording 3 KELUMA 2.4.0",
+         "a recording of format 3 by KELUMA 2.4.0, newer than KELUMA " KELUMA_VERSION
+         " reads (formats 1 to 2)"},
+        {"recording 12 KELUMA 9\x07",
+         "a recording of format 12 by KELUMA 9\\x07, newer than KELUMA " KELUMA_VERSION
+         " reads (formats 1 to 2)"},
+        {"recording", takes},
+        {"recording 2", takes},
+        {"recording 2 keluma 1.0.0", takes},
+        {"recording 2 KELUMA 1.0.0 extra", takes},
+        {"recording 0 KELUMA 1.0.0", "bad recording format '0' (a whole number from 1)"},
+        {"recording 2a KELUMA 1.0.0", "bad recording format '2a' (a whole number from 1)"},
+        {"recording -2 KELUMA 1.0.0", "bad recording format '-2' (a whole number from 1)"},
+        {"recording 99999999999 KELUMA 1.0.0",
+         "bad recording format '99999999999' (a whole number from 1)"},
+    };
+    for (const BadLineCase& bad : bad_headers) {
+        const ProgramEnd end = test::program_end_of(
+            [&bad] { parse_input_script("# recorded\n" + bad.line + "\nwait 5\n", "run.txt"); });
+        EXPECT_EQ(end.exit_code, 64) << bad.line;
+        EXPECT_EQ(end.diagnostic, "run.txt:2: " + bad.problem);
     }
 }
 
@@ -206,7 +260,8 @@ TEST(InputScript, TheBackendReadsTheWholeScriptBeforeItRuns) {
     });
     EXPECT_EQ(end.exit_code, 64);
     EXPECT_EQ(end.diagnostic,
-              "late.txt:4: unknown command 'frobnicate' (start, wait, key, type, shot, close)");
+              "late.txt:4: unknown command 'frobnicate' (recording, start, wait, key, type, shot, "
+              "close)");
 }
 
 }  // namespace

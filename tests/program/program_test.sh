@@ -78,7 +78,7 @@ check missing_script 2 "" "Runtime error 2: missing.txt: " \
 
 # The script is used up while the game waits for a key.
 script=$'wait 100\n' \
-    check script_used_up 66 "" "input script ended" KELUMA_VIDEO=headless KELUMA_INPUT=script.txt
+    check script_used_up 66 "" "script.txt: input script ended while the game waits for a key" KELUMA_VIDEO=headless KELUMA_INPUT=script.txt
 
 # The command line: --help and --version answer and end, a wrong option or
 # value is told in one line.

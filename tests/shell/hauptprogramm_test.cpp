@@ -182,7 +182,7 @@ TEST(Ende, ExitCodesSayWhatHappened) {
         SCOPED_TRACE("the script is used up while the game waits for a key");
         TestMachine t({.headless = true, .script = "wait 100\n", .sprites = true});
         EXPECT_EQ(t.run_game(), 66);
-        EXPECT_EQ(t.errors(), "input script ended\n");
+        EXPECT_EQ(t.errors(), "script: input script ended while the game waits for a key\n");
     }
     {
         SCOPED_TRACE("a failure that nothing else catches");
