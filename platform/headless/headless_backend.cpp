@@ -27,10 +27,23 @@ public:
     explicit HeadlessBackend(HeadlessOptions options)
         : ClockedBackend(parse_input_script(options.script, options.script_name),
                          VirtualClock::NOON),
+          replay_(options.replay),
           script_name_(options.script_name),
           give_up_at_(clock_.script().end + GIVE_UP_AFTER),
           captures_(captures_in(std::move(options.capture_dir))) {
         record_to(options.recording);
+    }
+
+    void attach(Machine& machine) override {
+        ClockedBackend::attach(machine);
+        if (replay_) {
+            machine.files.keep_writes_in_memory([this](const std::string& name,
+                                                       const std::string& bytes) {
+                if (captures_) {
+                    captures_->file(name, bytes);
+                }
+            });
+        }
     }
 
     bool has_display() const override { return true; }
@@ -78,6 +91,7 @@ private:
         }
     }
 
+    const bool replay_;
     const std::string script_name_;
     const Micros give_up_at_;
     std::optional<Captures> captures_;

@@ -17,6 +17,9 @@ struct HeadlessOptions {
     std::string script_name = "script";   // named in messages about it
     std::filesystem::path capture_dir{};  // empty: captures are not written
     std::filesystem::path recording{};    // empty: nothing is recorded
+    // A replay: the game's files are written only in memory, and those it
+    // writes go into the captures.
+    bool replay = false;
 };
 
 std::unique_ptr<Backend> make_headless_backend(HeadlessOptions options);

@@ -158,7 +158,10 @@ void RecordFile::write(std::span<const std::uint8_t> records) {
 void RecordFile::close() {
     if (memory_) {
         if (memory_->store != nullptr) {
-            (*memory_->store)[name_] = std::move(memory_->bytes);
+            const std::string& kept = (*memory_->store)[name_] = std::move(memory_->bytes);
+            if (memory_->closed != nullptr && *memory_->closed) {
+                (*memory_->closed)(name_, kept);
+            }
         }
         memory_.reset();
         return;
@@ -261,7 +264,7 @@ std::optional<RecordFile> Files::open_kept(std::string_view name) {
 RecordFile Files::create(std::string_view name) {
     backend_.show_screen_now();
     if (kept_) {
-        return RecordFile(name, RecordFile::InMemory{{}, &*kept_}, WRITE_FAILED);
+        return RecordFile(name, RecordFile::InMemory{{}, &*kept_, &kept_closed_}, WRITE_FAILED);
     }
     std::variant<FileSave, SaveFailure> save = FileSave::begin(root_ / name);
     if (const SaveFailure* failure = std::get_if<SaveFailure>(&save)) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/file_lock.hpp"
@@ -48,10 +50,12 @@ private:
     friend class Files;
 
     // A file kept in memory: its bytes, read from `position_` on, and, for
-    // a file created anew, the store that it goes into at its close.
+    // a file created anew, the store that it goes into at its close and who
+    // is told of it then.
     struct InMemory {
         std::string bytes;
         std::map<std::string, std::string, std::less<>>* store = nullptr;
+        const std::function<void(const std::string&, const std::string&)>* closed = nullptr;
     };
 
     // A file open for reading.
@@ -136,9 +140,15 @@ public:
     // Whether a file (or a link) of this name is there.
     bool exists(std::string_view name) const;
 
+    // A file kept in memory has been written and closed: its name and bytes.
+    using KeptFileClosed = std::function<void(const std::string& name, const std::string& bytes)>;
+
     // From now on the files created are kept in memory, and read from
-    // there: the directory stays as it is.
-    void keep_writes_in_memory() { kept_.emplace(); }
+    // there: the directory stays as it is. `closed` is told of each one.
+    void keep_writes_in_memory(KeptFileClosed closed = {}) {
+        kept_.emplace();
+        kept_closed_ = std::move(closed);
+    }
 
 private:
     // A descriptor for reading the file, or -errno.
@@ -151,6 +161,7 @@ private:
     std::ostream& errors_;
     std::chrono::milliseconds lock_patience_{5000};
     std::optional<std::map<std::string, std::string, std::less<>>> kept_;
+    KeptFileClosed kept_closed_;
 };
 
 }  // namespace keluma

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,47 @@ TEST(Recording, TheRecordingReadsAsTheScriptOfWhatWasTyped) {
               "recording 2 KELUMA " KELUMA_VERSION
               "\nstart 12:00:00.00\nwait 3\nkey Up\nkey a\nwait 0.25\nkey \xC3\xA4\nshot s\n"
               "wait 7\nkey 0:71\n");
+}
+
+// A replay (--replay) leaves the highscore file as it was, byte for byte,
+// and writes the list it ends with into the captures: the list that the
+// same keys played as a player's leave in the directory. The game's 10
+// points beat a list of no scores (an empty file), and take second place
+// below themselves.
+TEST(Recording, AReplayLeavesTheHighscoreFileAloneAndCapturesTheListItEndsWith) {
+    const std::string NONE = "(none)";
+    const auto run = [&NONE](const std::string& list_before, bool replay) {
+        test::TestMachine t({.headless = true,
+                             .script = GAME,
+                             .captures = true,
+                             .replay = replay,
+                             .sprites = true,
+                             .before_start = [&](const fs::path& dir) {
+                                 if (list_before != NONE) {
+                                     std::ofstream(dir / "KELUMA.dat", std::ios::binary)
+                                         << list_before;
+                                 }
+                             }});
+        EXPECT_EQ(t.run_game(), 0) << t.errors();
+        const auto read = [&NONE](const fs::path& file) {
+            return fs::exists(file) ? test::read_file(file) : NONE;
+        };
+        return std::pair{read(t.file("KELUMA.dat")), read(t.captures() / "KELUMA.dat")};
+    };
+    const auto [first_list, nothing_captured] = run("", false);
+    ASSERT_EQ(first_list.size(), 150U);
+    EXPECT_EQ(nothing_captured, NONE) << "a player's game keeps its list at home";
+
+    const auto [second_list, unused] = run(first_list, false);
+    ASSERT_NE(second_list, first_list);
+
+    const std::pair<std::string, std::string> replays[] = {
+        {NONE, run(NONE, false).first}, {"", first_list}, {first_list, second_list}};
+    for (const auto& [before, ended_with] : replays) {
+        const auto [left, captured] = run(before, true);
+        EXPECT_EQ(left, before) << "the list as it was, or none made";
+        EXPECT_EQ(captured, ended_with);
+    }
 }
 
 TEST(Recording, ARecordingThatCannotBeWrittenIsARuntimeError) {

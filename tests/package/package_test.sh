@@ -107,9 +107,10 @@ mkdir -p "$work/home" "$work/start"
 chown nobody:nogroup "$work/home" "$work/start"
 printf 'wait 100\ntype Mops\nkey Enter\nwait 100\nkey Esc\nwait 3000\nshot scores\nkey Enter\n' \
     >"$work/start/demo.txt"
-out=$(cd "$work/start" && env -i PATH="$user_path" HOME="$work/home" \
+# The script plays as the player's keys (a --replay would keep no list).
+out=$(cd "$work/start" && env -i PATH="$user_path" HOME="$work/home" KELUMA_INPUT=demo.txt \
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    keluma --headless --replay demo.txt --capture shots 2>"$work/err" </dev/null) ||
+    keluma --headless --capture shots 2>"$work/err" </dev/null) ||
     fail "the installed game ended with $?"
 [ "$out" = 'KELUMA - Idee, Programm und Grafik: das KELUMA-Team, 2026
 Vielen Dank für Ihr Interesse...' ] || fail "the terminal shows: $out"

@@ -124,7 +124,10 @@ input='\n' check broken_settings 0 "$no_display" \
 whole_line=
 
 # Each option does what its variable does, and wins beside it: the same
-# headless run gives the same shots, sound, recording and highscore file.
+# headless run gives the same shots, sound and recording. --replay is a
+# replay: it leaves the highscore file alone (here it makes none) and
+# writes the list it ends with into the captures, the list that
+# KELUMA_INPUT, played as a player's keys, leaves in the game's directory.
 script=$'wait 100\ntype Mops\nkey Enter\nwait 100\nkey n\nwait 2500\nkey Right Right\nwait 300\nshot field\nkey Esc\nwait 100\nshot scores\nkey Enter\n'
 script="$script" check by_variables 0 "$farewell" "" KELUMA_VIDEO=headless \
     KELUMA_INPUT=script.txt KELUMA_CAPTURE=shots KELUMA_RECORD=game.rec
@@ -138,8 +141,9 @@ script="$script" check beside_variables 0 "$farewell" "" KELUMA_VIDEO=vga \
 # the highscore file goes there, the rest beside the script.
 mkdir -p "$work/in_directory/files"
 cp "$sprites"/*.pic "$work/in_directory/files/"
-arguments=("${by_options[@]}" --directory files)
-script="$script" check in_directory 0 "$farewell" ""
+arguments=(--headless --directory files)
+script="$script" check in_directory 0 "$farewell" "" KELUMA_INPUT=script.txt \
+    KELUMA_CAPTURE=shots KELUMA_RECORD=game.rec
 [ -e "$work/in_directory/KELUMA.dat" ] && {
     echo "FAIL in_directory: the highscore file beside the script"
     failures=$((failures + 1))
@@ -147,11 +151,17 @@ script="$script" check in_directory 0 "$farewell" ""
 mv "$work/in_directory/files/KELUMA.dat" "$work/in_directory/"
 for run in by_options beside_variables in_directory; do
     same=yes
-    for file in shots/field.png shots/scores.png shots/sound.log shots/sound.wav game.rec \
-        KELUMA.dat; do
+    for file in shots/field.png shots/scores.png shots/sound.log shots/sound.wav game.rec; do
         cmp -s "$work/by_variables/$file" "$work/$run/$file" || { same=; echo "  $file differs"; }
     done
+    list=KELUMA.dat
+    [ "$run" = in_directory ] || list=shots/KELUMA.dat
+    cmp -s "$work/by_variables/KELUMA.dat" "$work/$run/$list" || { same=; echo "  $list differs"; }
     [ -e "$work/$run/elsewhere" ] || [ -e "$work/$run/elsewhere.rec" ] && same=
+    [ "$run" != in_directory ] && [ -e "$work/$run/KELUMA.dat" ] && {
+        same=
+        echo "  the replay made a highscore file"
+    }
     if [ -n "$same" ]; then
         echo "ok   same_run_$run"
     else
@@ -159,5 +169,19 @@ for run in by_options beside_variables in_directory; do
         failures=$((failures + 1))
     fi
 done
+
+# A headless replay leaves a list that is there byte for byte as it was.
+mkdir -p "$work/replay_keeps_list"
+cp "$work/by_variables/KELUMA.dat" "$work/replay_keeps_list/"
+arguments=(--headless --replay script.txt --capture shots)
+script="$script" check replay_keeps_list 0 "$farewell" ""
+cmp -s "$work/by_variables/KELUMA.dat" "$work/replay_keeps_list/KELUMA.dat" || {
+    echo "FAIL replay_keeps_list: the replay changed the highscore file"
+    failures=$((failures + 1))
+}
+cmp -s "$work/by_variables/KELUMA.dat" "$work/replay_keeps_list/shots/KELUMA.dat" && {
+    echo "FAIL replay_keeps_list: the captured list lacks the replay's score"
+    failures=$((failures + 1))
+}
 
 [ "$failures" -eq 0 ]

@@ -20,7 +20,8 @@ std::unique_ptr<Backend> backend_for(const Setup& setup, const fs::path& dir) {
     if (setup.headless) {
         return make_headless_backend({.script = setup.script,
                                       .capture_dir = setup.captures ? dir / "captures" : fs::path{},
-                                      .recording = setup.record ? dir / "recording" : fs::path{}});
+                                      .recording = setup.record ? dir / "recording" : fs::path{},
+                                      .replay = setup.replay});
     }
     auto fake = std::make_unique<FakeBackend>();
     fake->display = setup.display;

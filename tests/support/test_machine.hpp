@@ -65,6 +65,9 @@ struct Setup {
     bool captures = false;
     // Headless: what is typed and shot is recorded in dir() / "recording".
     bool record = false;
+    // Headless: a replay (--replay), which keeps the game's files in memory
+    // and writes those it writes into the captures.
+    bool replay = false;
     // Fake: whether a display exists.
     bool display = true;
     // The graphics mode is started (DETECTGRAPH, INITGRAPH).

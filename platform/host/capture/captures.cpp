@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -42,6 +44,16 @@ void Captures::shot(const Graphics& graphics, const std::string& name) {
             runtime_error_from_errno(failure->error_number, file.string(), WRITE_FAILED);
         }
         runtime_error(WRITE_FAILED, file.string(), failure->reason);
+    }
+}
+
+void Captures::file(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = directory_ / name;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                         &std::fclose);
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fclose(file.release()) != 0) {
+        runtime_error_from_errno(errno, path.string(), WRITE_FAILED);
     }
 }
 

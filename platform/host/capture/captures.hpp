@@ -14,14 +14,17 @@ namespace keluma {
 class Graphics;
 
 // The capture directory of a run: the shots, NAME.png, the loudspeaker's
-// log sound.log and its sound, sound.wav. The directory is made when it is missing;
-// a failure stops with the runtime error that names it.
+// log sound.log and its sound, sound.wav, and the game's files that a
+// replay kept from its directory. The directory is made when it is
+// missing; a failure stops with the runtime error that names it.
 class Captures {
 public:
     explicit Captures(std::filesystem::path directory);
 
     // The screen as it stands, NAME.png.
     void shot(const Graphics& graphics, const std::string& name);
+    // A file of the game's as it was written, under its name.
+    void file(const std::string& name, const std::string& bytes);
     void tone_change(Micros at, int hz) {
         sound_log_.write(at, hz);
         sound_wav_.tone_change(at, hz);

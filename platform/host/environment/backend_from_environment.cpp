@@ -122,6 +122,8 @@ std::optional<HeadlessOptions> headless_options_from_environment(const CommandLi
         options.script = read_input_script(input);
         options.script_name = input;
     }
+    // --replay watches a game again; KELUMA_INPUT plays as a player would.
+    options.replay = line.replay.has_value();
     options.capture_dir = path_setting(line.capture, "KELUMA_CAPTURE", line);
     options.recording = path_setting(line.record, "KELUMA_RECORD", line);
     return options;

@@ -21,8 +21,9 @@ namespace keluma {
 
 // The headless run that the command line or the environment asks for
 // (--headless, KELUMA_VIDEO=headless): the script from the file named by
-// --replay or KELUMA_INPUT (none: an empty script), captures into --capture
-// or KELUMA_CAPTURE, a recording into --record or KELUMA_RECORD. Nothing
+// --replay, a replay that leaves the game's files alone, or KELUMA_INPUT,
+// which plays as a player would (none: an empty script), captures into
+// --capture or KELUMA_CAPTURE, a recording into --record or KELUMA_RECORD. Nothing
 // when KELUMA_VIDEO is unset, empty or "sdl"; any other value stops, an
 // unreadable script with the runtime error that names it, a missing folder
 // on the way to it with error 3.
