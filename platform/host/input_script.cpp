@@ -259,8 +259,16 @@ void read_header(const std::vector<std::string_view>& arguments, InputScript& sc
                       visible(arguments[2]) + ", newer than KELUMA " + KELUMA_VERSION +
                       " reads (formats 1 to " + std::to_string(RECORDING_FORMAT) + ")"};
     }
+    const std::string_view version = arguments[2];
+    if (!std::all_of(version.begin(), version.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                   c == '.' || c == '-' || c == '+' || c == '~';
+        })) {
+        throw BadLine{"bad version " + quoted(version) +
+                      " (letters, digits, '.', '-', '+' and '~')"};
+    }
     script.format = format;
-    script.recorded_by = std::string(arguments[2]);
+    script.recorded_by = std::string(version);
 }
 
 // How far the script's commands have got: the header and the start time

@@ -60,4 +60,12 @@ std::string script_milliseconds(Micros length) {
     return text;
 }
 
+std::string recording_time(Micros time) {
+    const long long hundredths = time / (MICROS_PER_SECOND / 100);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return text;
+}
+
 }  // namespace keluma

@@ -40,5 +40,8 @@ private:
 // "HH:MM:SS.hh" for a time of day; "MS" or "MS.FRACTION" for a length.
 std::string script_time_of_day(Micros time_of_day);
 std::string script_milliseconds(Micros length);
+// "M:SS.hh", a time within a recording (or its length) as a player reads
+// it, down to the hundredth.
+std::string recording_time(Micros time);
 
 }  // namespace keluma

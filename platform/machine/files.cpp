@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -259,6 +261,13 @@ std::optional<RecordFile> Files::open_kept(std::string_view name) {
         return std::nullopt;
     }
     return RecordFile(name, RecordFile::InMemory{file->second}, READ_BEYOND_END);
+}
+
+void Files::keep_in_memory(const std::string& name, std::string bytes) {
+    if (!kept_) {
+        throw std::logic_error("files are kept in memory only once that is asked for");
+    }
+    (*kept_)[name] = std::move(bytes);
 }
 
 RecordFile Files::create(std::string_view name) {

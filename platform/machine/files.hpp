@@ -149,6 +149,10 @@ public:
         kept_.emplace();
         kept_closed_ = std::move(closed);
     }
+    // Once files are kept in memory: the file `name` holds `bytes` there, as
+    // if so written, and whatever the directory holds under that name is
+    // not read.
+    void keep_in_memory(const std::string& name, std::string bytes);
 
 private:
     // A descriptor for reading the file, or -errno.

@@ -34,6 +34,8 @@ TEST(CommandLine, NothingGivenLeavesEverythingToTheEnvironment) {
     EXPECT_FALSE(line.capture);
     EXPECT_FALSE(line.headless);
     EXPECT_FALSE(line.directory);
+    EXPECT_FALSE(line.verify);
+    EXPECT_FALSE(line.json);
 }
 
 TEST(CommandLine, EachOptionAndItsValue) {
@@ -48,6 +50,14 @@ TEST(CommandLine, EachOptionAndItsValue) {
     EXPECT_EQ(line.capture, "shots");
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.directory, "/tmp");
+}
+
+TEST(CommandLine, VerifyTellsWhatARecordingReachesInALineOrAsJson) {
+    const CommandLine line = parsed({"--verify", "game.txt", "--json", "--capture", "proof"});
+    EXPECT_EQ(line.verify, "game.txt");
+    EXPECT_TRUE(line.json);
+    EXPECT_EQ(line.capture, "proof");
+    EXPECT_FALSE(parsed({"--verify=game.txt"}).json);
 }
 
 TEST(CommandLine, TheNegativeSwitchesAndTheLastOfARepeatedOptionWin) {
@@ -82,6 +92,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndEnd) {
                                   "--headless",
                                   "--capture DIR",
                                   "--directory DIR",
+                                  "--verify FILE",
+                                  "--json",
                                   "--help",
                                   "--version",
                                   "KELUMA_FULLSCREEN=1|0",
@@ -123,6 +135,11 @@ TEST(CommandLine, AWrongArgumentEndsWithOneLineThatSaysWhat) {
         {{"--capture"}, "--capture needs a value"},
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--headless=0"}, "--headless takes no value"},
+        {{"--verify"}, "--verify needs a value"},
+        {{"--json"}, "--json requires --verify"},
+        {{"--json=1", "--verify", "a"}, "--json takes no value"},
+        {{"--verify", "a", "--replay", "b"}, "--replay excludes --verify"},
+        {{"--record", "b", "--verify", "a"}, "--record excludes --verify"},
         // A wrong argument is told even beside --help.
         {{"--help", "--bogus"}, "unknown option --bogus"},
     };

@@ -222,6 +222,8 @@ TEST(InputScript, ANewerFormatOrABadHeaderIsRefusedOnItsLine) {
         {"recording 2", takes},
         {"recording 2 keluma 1.0.0", takes},
         {"recording 2 KELUMA 1.0.0 extra", takes},
+        {"recording 2 KELUMA 1.0/0",
+         "bad version '1.0/0' (letters, digits, '.', '-', '+' and '~')"},
         {"recording 0 KELUMA 1.0.0", "bad recording format '0' (a whole number from 1)"},
         {"recording 2a KELUMA 1.0.0", "bad recording format '2a' (a whole number from 1)"},
         {"recording -2 KELUMA 1.0.0", "bad recording format '-2' (a whole number from 1)"},

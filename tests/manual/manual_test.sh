@@ -21,12 +21,14 @@ for width in 80 40; do
     [ -s "$work/warnings" ] && fail "warnings at width $width: $(cat "$work/warnings")"
 done
 text="$work/page.80"
-for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS ENVIRONMENT FILES 'EXIT STATUS' EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS ENVIRONMENT FILES RECORDINGS 'EXIT STATUS' \
+    EXAMPLES; do
     grep -qx "$section" "$text" || fail "no section $section"
 done
 for named in KELUMA.dat '*.pic' '~/.local/share/keluma/' '~/.config/keluma/keluma.conf' \
     Alt+Enter Ctrl+F8 Pause F12 'keluma --record game.txt' \
-    'keluma --headless --replay game.txt --capture shots'; do
+    'keluma --headless --replay game.txt --capture shots' 'keluma --verify game.txt --json' \
+    'recording N KELUMA VERSION'; do
     grep -qF -- "$named" "$text" || fail "the page does not tell $named"
 done
 

@@ -184,4 +184,52 @@ cmp -s "$work/by_variables/KELUMA.dat" "$work/replay_keeps_list/shots/KELUMA.dat
     failures=$((failures + 1))
 }
 
+# --verify replays a recording at once and tells what it reaches, in one
+# line or as JSON, leaving the highscore file in the directory alone; a
+# recording cut short tells how far it got and ends with 66; a newer
+# format or a broken line is refused with 64 and nothing on standard output.
+demo=$(realpath "$(dirname "$0")/../../tools/demo/sieg.txt")
+whole_line=yes
+for form in text json; do
+    mkdir -p "$work/verify_$form"
+    cp "$work/by_variables/KELUMA.dat" "$work/verify_$form/"
+    arguments=(--verify "$demo")
+    want='Mops: 2459 points, level 9 (won), 6:35.04'
+    if [ "$form" = json ]; then
+        arguments+=(--json)
+        want='{"name":"Mops","score":2459,"level":9,"won":true,"length_ms":395042,"format":1,"recorded_by":null,"exit_code":0}'
+    fi
+    # The variables play no part in it.
+    check "verify_$form" 0 "$want" "" KELUMA_VIDEO=vga KELUMA_INPUT=missing.txt \
+        KELUMA_RECORD=elsewhere.rec KELUMA_CAPTURE=elsewhere
+    [ -e "$work/verify_$form/elsewhere" ] || [ -e "$work/verify_$form/elsewhere.rec" ] && {
+        echo "FAIL verify_$form: a variable was followed"
+        failures=$((failures + 1))
+    }
+    cmp -s "$work/by_variables/KELUMA.dat" "$work/verify_$form/KELUMA.dat" || {
+        echo "FAIL verify_$form: the highscore file changed"
+        failures=$((failures + 1))
+    }
+done
+script=$'wait 100\ntype Rex\nkey Enter\nwait 100\nkey n\nwait 3000\n'
+arguments=(--verify script.txt)
+check verify_cut_short 66 "Rex: 0 points, level 1, 0:03.20" \
+    "script.txt: input script ended while the game waits for a key"
+[ -e "$work/verify_cut_short/KELUMA.dat" ] && {
+    echo "FAIL verify_cut_short: a highscore file was made"
+    failures=$((failures + 1))
+}
+script=$'recording 3 KELUMA 2.0.0\nstart 10:00:00.00\nwait 100\n'
+arguments=(--verify script.txt)
+check verify_newer_format 64 "" \
+    "script.txt:1: a recording of format 3 by KELUMA 2.0.0, newer than KELUMA $version reads (formats 1 to 2)"
+script=$'recording 2 KELUMA 1.0.0\nwait 100\nkey Enter\nwai'
+arguments=(--verify script.txt)
+check verify_broken 64 "" \
+    "script.txt:4: unknown command 'wai' (recording, start, wait, key, type, shot, close)"
+arguments=(--json); check json_alone 64 "" "keluma: --json requires --verify$hint"
+arguments=(--verify a.txt --record b.txt); check verify_recorded 64 "" \
+    "keluma: --record excludes --verify$hint"
+whole_line=
+
 [ "$failures" -eq 0 ]

@@ -8,9 +8,8 @@ namespace keluma {
 // In the browser there is one backend, the page's, and no command line.
 // The page sets KELUMA_INPUT (a script's file) and KELUMA_PACE (real, the
 // default, or none) from its address.
-std::unique_ptr<Backend> backend_from_command_line(int /*argc*/, const char* const* /*argv*/,
-                                                   std::ostream& /*out*/,
-                                                   std::ostream& /*errors*/) {
+ProgramRun program_run_from_command_line(int /*argc*/, const char* const* /*argv*/,
+                                         std::ostream& /*out*/, std::ostream& /*errors*/) {
     BrowserOptions options;
     if (const std::string input(environment_variable("KELUMA_INPUT")); !input.empty()) {
         options.script = read_input_script(input);
@@ -23,7 +22,7 @@ std::unique_ptr<Backend> backend_from_command_line(int /*argc*/, const char* con
         throw ProgramEnd{BAD_SETTING_EXIT,
                          "KELUMA_PACE=" + std::string(pace) + ": unknown pace (real or none)"};
     }
-    return make_browser_backend(std::move(options));
+    return {make_browser_backend(std::move(options))};
 }
 
 }  // namespace keluma

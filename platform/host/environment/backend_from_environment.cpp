@@ -53,12 +53,16 @@ std::string text_setting(const std::optional<std::string>& option, const char* v
     return option ? *option : std::string(environment_variable(variable));
 }
 
-// The same as a path, which counts from where the program started, also
-// once it has gone into the game's directory.
+// A path that counts from where the program started, also once it has
+// gone into the game's directory.
+std::filesystem::path from_start(const std::filesystem::path& path, const CommandLine& line) {
+    return line.directory && !path.empty() ? std::filesystem::absolute(path) : path;
+}
+
+// The option's or the variable's text as such a path.
 std::filesystem::path path_setting(const std::optional<std::string>& option, const char* variable,
                                    const CommandLine& line) {
-    const std::filesystem::path path = text_setting(option, variable);
-    return line.directory && !path.empty() ? std::filesystem::absolute(path) : path;
+    return from_start(text_setting(option, variable), line);
 }
 
 // The option, else the variable (1 or 0), else what the settings file kept.
@@ -153,10 +157,20 @@ SdlOptions sdl_options_from_environment(const CommandLine& line, std::ostream& e
     return options;
 }
 
-std::unique_ptr<Backend> backend_from_command_line(int argc, const char* const* argv,
-                                                   std::ostream& out, std::ostream& errors) {
+ProgramRun program_run_from_command_line(int argc, const char* const* argv, std::ostream& out,
+                                         std::ostream& errors) {
     const CommandLine line = parse_command_line(argc, argv, out);
-    std::optional<HeadlessOptions> headless = headless_options_from_environment(line);
+    std::optional<HeadlessOptions> headless;
+    std::optional<ProgramRun::Verification> verification;
+    if (line.verify) {
+        headless = HeadlessOptions{.script = read_input_script(*line.verify),
+                                   .script_name = *line.verify,
+                                   .capture_dir = from_start(line.capture.value_or(""), line),
+                                   .replay = true};
+        verification = {parse_input_script(headless->script, headless->script_name), line.json};
+    } else {
+        headless = headless_options_from_environment(line);
+    }
     std::optional<SdlOptions> window;
     if (!headless) {
         window = sdl_options_from_environment(line, errors);
@@ -165,9 +179,9 @@ std::unique_ptr<Backend> backend_from_command_line(int argc, const char* const* 
         folder_failed(errno, *line.directory, PATH_NOT_FOUND);
     }
     if (headless) {
-        return make_headless_backend(std::move(*headless));
+        return {make_headless_backend(std::move(*headless)), std::move(verification)};
     }
-    return make_sdl_backend(std::move(*window));
+    return {make_sdl_backend(std::move(*window))};
 }
 
 }  // namespace keluma

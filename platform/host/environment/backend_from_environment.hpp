@@ -8,6 +8,7 @@
 #include "platform/backend.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/host/environment/command_line.hpp"
+#include "platform/host/input_script.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 
 namespace keluma {
@@ -39,11 +40,24 @@ std::optional<HeadlessOptions> headless_options_from_environment(const CommandLi
 SdlOptions sdl_options_from_environment(const CommandLine& line = {},
                                         std::ostream& errors = std::cerr);
 
-// The backend that the command line `argv` and the environment ask for;
+// What the command line asks the program to do: the game on `backend`,
+// or, with `verification`, the headless replay of that recording on it, to
+// tell what the recording reaches.
+struct ProgramRun {
+    std::unique_ptr<Backend> backend;
+    struct Verification {
+        InputScript recording;
+        bool json = false;
+    };
+    std::optional<Verification> verification{};
+};
+
+// The run that the command line `argv` and the environment ask for;
 // --help and --version are answered on `out` and end the program. With
 // --directory, the program goes there once the options have been read; a
-// missing folder there is error 3.
-std::unique_ptr<Backend> backend_from_command_line(int argc, const char* const* argv,
-                                                   std::ostream& out, std::ostream& errors);
+// missing folder there is error 3. --verify reads no KELUMA_* variable: its
+// replay is always the same.
+ProgramRun program_run_from_command_line(int argc, const char* const* argv, std::ostream& out,
+                                         std::ostream& errors);
 
 }  // namespace keluma

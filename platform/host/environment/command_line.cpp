@@ -25,6 +25,8 @@ constexpr std::string_view USAGE =
     "  --headless                     no window, a virtual clock     KELUMA_VIDEO=headless\n"
     "  --capture DIR                  shots and sound logs into DIR  KELUMA_CAPTURE=DIR\n"
     "  --directory DIR                keep the game's files in DIR\n"
+    "  --verify FILE                  replay FILE at once: name, score, level, length\n"
+    "  --json                         --verify's line as JSON\n"
     "  --help, --version              this text; the version\n"
     "\n"
     "An option wins over its variable, both over $XDG_CONFIG_HOME/keluma/keluma.conf\n"
@@ -64,7 +66,8 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     bool fullscreen = false;
     bool mute = false;
     bool headless = false;
-    std::string scale, record, replay, capture, directory;
+    bool json = false;
+    std::string scale, record, replay, capture, directory, verify;
     app.add_flag("--help", help);
     app.add_flag("--version", version);
     CLI::Option* fullscreen_option =
@@ -76,6 +79,9 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     CLI::Option* replay_option = app.add_option("--replay", replay);
     CLI::Option* capture_option = app.add_option("--capture", capture);
     CLI::Option* directory_option = app.add_option("--directory", directory);
+    CLI::Option* verify_option =
+        app.add_option("--verify", verify)->excludes(replay_option)->excludes(record_option);
+    app.add_flag("--json", json)->disable_flag_override()->needs(verify_option);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -92,6 +98,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
 
     CommandLine line;
     line.headless = headless;
+    line.json = json;
     if (fullscreen_option->count() > 0) {
         line.fullscreen = fullscreen;
     }
@@ -111,6 +118,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     line.replay = given(replay_option, replay);
     line.capture = given(capture_option, capture);
     line.directory = given(directory_option, directory);
+    line.verify = given(verify_option, verify);
     return line;
 }
 
