@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/host/pacing.hpp"
+#include "platform/host/replay_viewer.hpp"
 #include "platform/host/virtual_clock.hpp"
 #include "platform/machine/time.hpp"
 
@@ -35,9 +38,26 @@ public:
     Pacing& pacing() { return pacing_; }
     const Pacing& pacing() const { return pacing_; }
 
+    // From now on machine time also follows `viewer`: it stands still while
+    // paused, goes on at once in a step or at the fastest speed, at the
+    // viewer's rate else. A change of the viewer ends the stretch where the
+    // pacing stood; the next goes on from there.
+    void follow(const ReplayViewer& viewer) {
+        viewer_ = &viewer;
+        followed_ = viewer.changes();
+    }
+
     Passage let_pass(const Stretch& stretch);
 
 private:
+    // The pacing starts anew where machine time stands when the viewer has
+    // changed.
+    void follow_viewer(Micros machine, Micros real);
+    bool viewer_changed() const { return viewer_ != nullptr && viewer_->changes() != followed_; }
+    // A paused replay: the backend keeps up until the viewer changes or
+    // input comes.
+    Passage wait_while_held(const Stretch& stretch, Micros real);
+
     // The pacing's deadline for `stretch`, seen at real time `real`, less
     // what the wait before overslept its own (never before machine time's
     // end is due): the lag a wait keeps is the game's work, and a chain of
@@ -47,6 +67,8 @@ private:
     Hooks& hooks_;
     Pacing pacing_;
     Micros overslept_ = 0;  // by the last wait, beyond its deadline
+    const ReplayViewer* viewer_ = nullptr;
+    std::uint64_t followed_ = 0;  // the viewer's changes that the pacing follows
 };
 
 }  // namespace keluma

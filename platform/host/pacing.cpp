@@ -5,7 +5,10 @@
 namespace keluma {
 
 void Pacing::forget_lag(Micros machine, Micros real) {
-    origin_ = std::max(origin_, real - machine - MAX_LAG);
+    if (real_of(machine) < real - MAX_LAG) {
+        anchor_machine_ = machine;
+        anchor_real_ = real - MAX_LAG;
+    }
 }
 
 Micros Pacing::deadline(const Stretch& stretch, Micros real) const {

@@ -19,23 +19,43 @@ namespace keluma {
 // that it sleeps as seldom with no lag at all: the tones the game sets
 // meanwhile reach the sound sooner, not later, and input is taken at the
 // first moment it may come at without waiting for real time to get there.
+// A replay may also be watched at another rate: machine time then moves
+// `machine` microseconds for every `real` ones (the lags stay real time).
 class Pacing {
 public:
     static constexpr Micros POLL_LAG = 30 * MICROS_PER_MS;
     static constexpr Micros KEPT_LAG = 20 * MICROS_PER_MS;
     static constexpr Micros MAX_LAG = 100 * MICROS_PER_MS;
 
-    explicit Pacing(Micros origin = 0, Micros poll_lag = POLL_LAG, Micros lead = 0)
-        : origin_(origin), poll_lag_(poll_lag), lead_(lead) {}
+    struct Rate {
+        Micros machine = 1;
+        Micros real = 1;
+        bool operator==(const Rate&) const = default;
+    };
 
-    Micros origin() const { return origin_; }
+    explicit Pacing(Micros origin = 0, Micros poll_lag = POLL_LAG, Micros lead = 0)
+        : anchor_real_(origin), poll_lag_(poll_lag), lead_(lead) {}
+
+    // The real time at which machine time 0 is due at the rate of real time.
+    Micros origin() const { return anchor_real_ - anchor_machine_; }
     // The real time at which machine time `machine` is due.
-    Micros real_of(Micros machine) const { return origin_ + machine; }
+    Micros real_of(Micros machine) const {
+        return anchor_real_ + (machine - anchor_machine_) * rate_.real / rate_.machine;
+    }
     // The real time from which input may be taken in at machine time
     // `machine`: when it is due, less the lead.
     Micros input_real_of(Micros machine) const { return real_of(machine) - lead_; }
     // Machine time as real time `real` allows it.
-    Micros machine_at(Micros real) const { return real - origin_; }
+    Micros machine_at(Micros real) const {
+        return anchor_machine_ + (real - anchor_real_) * rate_.machine / rate_.real;
+    }
+    // From now on machine time `machine` is due at real time `real`, and
+    // moves on at `rate`.
+    void restart(Micros machine, Micros real, Rate rate) {
+        anchor_machine_ = machine;
+        anchor_real_ = real;
+        rate_ = rate;
+    }
 
     // Forgets the lag of machine time `machine` behind real time `real`
     // beyond MAX_LAG.
@@ -48,10 +68,12 @@ public:
     // before `earliest_input`.
     Micros input_moment(const Stretch& stretch, Micros real) const;
     // Real time stood still for machine time (a pause of `length`).
-    void hold(Micros length) { origin_ += length; }
+    void hold(Micros length) { anchor_real_ += length; }
 
 private:
-    Micros origin_;
+    Micros anchor_machine_ = 0;  // is due at
+    Micros anchor_real_;
+    Rate rate_{};
     Micros poll_lag_;
     Micros lead_;
 };
