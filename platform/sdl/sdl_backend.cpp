@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -21,6 +22,7 @@
 #include "platform/host/clocked_backend.hpp"
 #include "platform/host/input_script.hpp"
 #include "platform/host/paced_wait.hpp"
+#include "platform/host/replay_viewer.hpp"
 #include "platform/host/virtual_clock.hpp"
 #include "platform/machine/program_end.hpp"
 #include "platform/sdl/audio_out.hpp"
@@ -30,6 +32,7 @@
 #include "platform/sdl/performance_clock.hpp"
 #include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
+#include "platform/sdl/replay_keys.hpp"
 #include "platform/sdl/window_title.hpp"
 
 namespace keluma {
@@ -132,6 +135,11 @@ public:
         }
         wait_.pacing() = Pacing(real_.now());
         follow_pacing();
+        if (replaying_) {
+            viewer_.emplace(clock_.script().end, clock_.start_time_of_day());
+            wait_.follow(*viewer_);
+            state_.replay = viewer_->time_line(0);
+        }
     }
 
     // The audio goes first: its thread may wake a wait on the window, and
@@ -204,7 +212,8 @@ public:
     }
 
     void tone_change(Micros at, int hz) override {
-        if (audio_) {
+        hz_ = hz;
+        if (audio_ && sound_follows_) {
             audio_->tone_change(at, hz);
         }
         if (captures_) {
@@ -224,6 +233,10 @@ private:
     // stretch: a poll is cheaper than they are, and a wait ends on time.
     void keep_up(const Stretch&, Micros, bool time_up) override {
         follow_pacing();
+        if (viewer_) {
+            follow_viewer();
+            handle_at_once();
+        }
         if (time_up) {
             present_if_due();
         } else {
@@ -233,7 +246,8 @@ private:
 
     bool input_waiting() override {
         collect_events();
-        return !events_.empty();
+        return viewer_ ? std::any_of(events_.begin(), events_.end(), taken_in_at_a_moment)
+                       : !events_.empty();
     }
 
     void sleep_exactly_until(Micros until) override { precise_sleep_.until(real_, until); }
@@ -285,6 +299,10 @@ private:
                 handle_window_event(event.window);
                 return;
             case SDL_KEYDOWN:
+                if (viewer_ && window_shown() &&
+                    press_replay_key(event.key, *viewer_, clock_.now())) {
+                    return;
+                }
                 if (is_window_key(event.key.keysym)) {
                     if (event.key.repeat == 0 && window_shown()) {
                         window_key(event.key.keysym);
@@ -332,13 +350,15 @@ private:
     // A key for the game: typed, unless the game is paused or a script
     // plays, which only Escape ends.
     void game_key(const SDL_Event& event) {
-        if (!window_shown() || state_.paused) {
+        if (!window_shown()) {
             return;
         }
-        if (!replaying_) {
+        if (replaying_) {
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+                request_close();
+            }
+        } else if (!state_.paused) {
             keys_.handle(event, clock_);
-        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-            request_close();
         }
     }
 
@@ -433,7 +453,44 @@ private:
 
     void silence_audio() {
         if (audio_) {
-            audio_->silence(state_.paused || state_.muted);
+            audio_->silence(state_.paused || state_.muted || !sound_follows_);
+        }
+    }
+
+    // In a replay, the window's events are handled at once, but for those
+    // taken in at a moment of machine time.
+    void handle_at_once() {
+        collect_events();
+        std::deque<SDL_Event> at_a_moment;
+        for (const SDL_Event& event : std::exchange(events_, {})) {
+            if (taken_in_at_a_moment(event)) {
+                at_a_moment.push_back(event);
+            } else {
+                handle(event);
+            }
+        }
+        events_ = std::move(at_a_moment);
+    }
+
+    // The title tells the replay's time (as it plays, ten times a second),
+    // and the sound follows at the speed of real time: muted at the others,
+    // the tone sounding is handed over again as it comes back, on the
+    // pacing that machine time now follows.
+    void follow_viewer() {
+        if (const bool follows = viewer_->sound_follows(); follows != sound_follows_) {
+            sound_follows_ = follows;
+            if (follows && audio_) {
+                audio_->tone_change(clock_.now(), hz_);
+            }
+            silence_audio();
+        }
+        if (viewer_->changes() != viewer_titled_ ||
+            real_.now() >= time_line_at_ + TIME_LINE_EVERY) {
+            viewer_titled_ = viewer_->changes();
+            time_line_at_ = real_.now();
+            state_.paused = viewer_->paused();
+            state_.replay = viewer_->time_line(clock_.now());
+            update_title();
         }
     }
 
@@ -542,6 +599,7 @@ private:
     }
 
     static constexpr Micros MESSAGE_SHOWN = 3 * MICROS_PER_SECOND;
+    static constexpr Micros TIME_LINE_EVERY = 100 * MICROS_PER_MS;
     static constexpr int PAUSED_WAKE_MS = 100;
 
     const bool replaying_;
@@ -569,6 +627,11 @@ private:
     Micros events_looked_at_ = -EVENT_LOOK;
     bool redraw_ = false;
     bool close_requested_ = false;
+    std::optional<ReplayViewer> viewer_;  // while a recording replays
+    bool sound_follows_ = true;
+    int hz_ = 0;  // the loudspeaker's tone, also while it is not handed over
+    std::uint64_t viewer_titled_ = 0;
+    Micros time_line_at_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,9 @@ namespace keluma {
 
 std::string window_title(const WindowState& state) {
     std::string title = "KELUMA";
+    if (!state.replay.empty()) {
+        title += " - Wiedergabe " + state.replay;
+    }
     if (state.paused) {
         title += " - PAUSE";
     }

@@ -9,11 +9,13 @@ namespace keluma {
 struct WindowState {
     bool paused = false;
     bool muted = false;
-    std::string message;  // for a moment, such as where a screenshot went
+    std::string message;   // for a moment, such as where a screenshot went
+    std::string replay{};  // the replay's time line, while a recording replays
 };
 
-// "KELUMA", then " - PAUSE", " - Ton aus" and the message, as they apply;
-// plain ASCII, which the window system takes in any locale.
+// "KELUMA", then " - Wiedergabe " and the replay's time line, " - PAUSE",
+// " - Ton aus" and the message, as they apply; plain ASCII, which the
+// window system takes in any locale.
 std::string window_title(const WindowState& state);
 
 // The name of a screenshot taken at the local time `taken`, without its

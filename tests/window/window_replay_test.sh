@@ -67,6 +67,7 @@ done
 # do nothing, the highscore file stays as it was, and what is typed is what
 # was recorded.
 cp "$work/game/KELUMA.dat" "$work/before.dat"
+window_title='^KELUMA - Wiedergabe '
 start_game KELUMA_INPUT="$work/game.rec" KELUMA_RECORD="$work/demo.rec"
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 xdotool type --delay 40 'xy'
@@ -86,6 +87,7 @@ xdotool key Escape
 wait_for_game_end
 expect_orderly_end
 cmp -s "$work/game/KELUMA.dat" "$work/before.dat" || fail "the ended replay saved scores"
+window_title=
 
 # The same game headless, in a directory as the window's was at its start.
 mkdir "$work/again"

@@ -5,7 +5,7 @@
 namespace keluma {
 namespace {
 
-TEST(WindowTitle, TellsPauseMuteAndTheMessage) {
+TEST(WindowTitle, TellsTheReplayPauseMuteAndTheMessage) {
     struct Case {
         WindowState state;
         const char* title;
@@ -15,6 +15,9 @@ TEST(WindowTitle, TellsPauseMuteAndTheMessage) {
         {{true, false, ""}, "KELUMA - PAUSE"},
         {{false, true, ""}, "KELUMA - Ton aus"},
         {{true, true, "Bild /tmp/a.png"}, "KELUMA - PAUSE - Ton aus - Bild /tmp/a.png"},
+        {{false, false, "", "0:12.34 / 6:35.04 x2"}, "KELUMA - Wiedergabe 0:12.34 / 6:35.04 x2"},
+        {{true, true, "", "1:00.00 / 6:35.04 x1"},
+         "KELUMA - Wiedergabe 1:00.00 / 6:35.04 x1 - PAUSE - Ton aus"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(window_title(c.state), c.title);
