@@ -211,6 +211,10 @@ for form in text json; do
         failures=$((failures + 1))
     }
 done
+# A game recorded in the window, keys pressed and held at a player's pace
+# on level 1 until no power reserve was left.
+arguments=(--verify "$(dirname "$(realpath "$0")")/level_1_game.txt")
+check verify_played 0 "Anna: 0 points, level 1, 3:44.44" ""
 script=$'wait 100\ntype Rex\nkey Enter\nwait 100\nkey n\nwait 3000\n'
 arguments=(--verify script.txt)
 check verify_cut_short 66 "Rex: 0 points, level 1, 0:03.20" \
