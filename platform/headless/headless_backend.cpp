@@ -37,12 +37,12 @@ public:
     void attach(Machine& machine) override {
         ClockedBackend::attach(machine);
         if (replay_) {
-            machine.files.keep_writes_in_memory([this](const std::string& name,
-                                                       const std::string& bytes) {
-                if (captures_) {
-                    captures_->file(name, bytes);
-                }
-            });
+            machine.files.keep_writes_in_memory(
+                [this](const std::string& name, const std::string& bytes) {
+                    if (captures_) {
+                        captures_->file(name, bytes);
+                    }
+                });
         }
     }
 

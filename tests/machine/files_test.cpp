@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/machine/machine.hpp"
 #include "platform/machine/replacement_names.hpp"
@@ -360,6 +362,28 @@ TEST(Files, WritesKeptInMemoryLeaveTheDirectoryAsItWas) {
     EXPECT_FALSE(datei.eof());
     const ProgramEnd end = program_end_of([&] { datei.read(satz); });
     EXPECT_EQ(end.diagnostic, "Runtime error 100: liste.dat: file ends after 4 of 6 bytes");
+}
+
+// Who keeps the files in memory is told of each one the game closes; a file
+// put there beforehand hides the directory's under its name.
+TEST(Files, FilesKeptInMemoryAreToldAndCanBePutThereFirst) {
+    TestMachine t;
+    write_file(t.file("liste.dat"), "alt");
+    std::vector<std::pair<std::string, std::string>> closed;
+    t.m.files.keep_writes_in_memory([&closed](const std::string& name, const std::string& bytes) {
+        closed.emplace_back(name, bytes);
+    });
+    t.m.files.keep_in_memory("liste.dat", "");
+    EXPECT_TRUE(t.m.files.try_open("liste.dat")->eof()) << "the one in memory, empty";
+    RecordFile datei = t.m.files.create("liste.dat");
+    datei.write(bytes("neu!"));
+    EXPECT_TRUE(closed.empty()) << "only at the close";
+    datei.close();
+    EXPECT_EQ(closed, (std::vector<std::pair<std::string, std::string>>{{"liste.dat", "neu!"}}));
+    EXPECT_EQ(read_file(t.file("liste.dat")), "alt");
+
+    TestMachine not_kept;
+    EXPECT_THROW(not_kept.m.files.keep_in_memory("liste.dat", ""), std::logic_error);
 }
 
 }  // namespace
