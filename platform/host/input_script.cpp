@@ -4,9 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
+#include "platform/host/visible_text.hpp"
 #include "platform/machine/cp437.hpp"
 #include "platform/machine/program_end.hpp"
 
@@ -22,29 +22,6 @@ constexpr std::string_view KEY_CHOICES =
 struct BadLine {
     std::string problem;
 };
-
-// `text` as a terminal shows it: control characters and bytes that are no
-// UTF-8 as \xNN, so that nothing of a bad line goes unseen.
-std::string visible(std::string_view text) {
-    std::string shown;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t start = pos;
-        const char32_t code_point = next_code_point(text, pos);
-        const std::string_view bytes = text.substr(start, pos - start);
-        const bool malformed = code_point == REPLACEMENT_CHARACTER && bytes != "\uFFFD";
-        if (malformed || code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) {
-            for (const char byte : bytes) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(byte));
-                shown += escaped;
-            }
-        } else {
-            shown += bytes;
-        }
-    }
-    return shown;
-}
 
 std::string quoted(std::string_view text) { return "'" + visible(text) + "'"; }
 

@@ -285,7 +285,9 @@ RecordFile Files::create(std::string_view name) {
 void Files::create_if_missing(std::string_view name) {
     backend_.show_screen_now();
     if (kept_) {
-        kept_->try_emplace(std::string(name));
+        if (kept_->try_emplace(std::string(name)).second && kept_closed_) {
+            kept_closed_(std::string(name), std::string{});
+        }
         return;
     }
     const fs::path target = link_target(root_ / name);

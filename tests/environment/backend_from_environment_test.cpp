@@ -287,7 +287,7 @@ TEST_F(Environment, ABadSettingStopsAndNamesTheVariableInTheWindowAndHeadless) {
     } cases[] = {
         {"KELUMA_FULLSCREEN", "yes", "yes", "neither 1 (on) nor 0 (off)"},
         {"KELUMA_MUTE", "2", "2", "neither 1 (on) nor 0 (off)"},
-        {"KELUMA_MUTE", "\x1b[2J\x7f\xc3\xa4", "\\x1B[2J\\x7F\\xC3\\xA4",
+        {"KELUMA_MUTE", "\x1b[2J\x7f\xc3\xa4\xc3", "\\x1B[2J\\x7Fä\\xC3",
          "neither 1 (on) nor 0 (off)"},
         {"KELUMA_WINDOW_SCALE", "0", "0", "not a whole number from 1 to 8"},
         {"KELUMA_WINDOW_SCALE", "9", "9", "not a whole number from 1 to 8"},
@@ -341,7 +341,7 @@ TEST_F(Environment, AMissingFolderOnTheWayIsError3AndNoneIsMade) {
          [&] {
              const char* argv[] = {"keluma", "--headless", "--directory", gone.c_str()};
              std::ostringstream out;
-             backend_from_command_line(4, argv, out, out);
+             program_run_from_command_line(4, argv, out, out);
          },
          gone, "No such file or directory"},
     };

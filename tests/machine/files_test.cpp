@@ -381,6 +381,13 @@ TEST(Files, FilesKeptInMemoryAreToldAndCanBePutThereFirst) {
     datei.close();
     EXPECT_EQ(closed, (std::vector<std::pair<std::string, std::string>>{{"liste.dat", "neu!"}}));
     EXPECT_EQ(read_file(t.file("liste.dat")), "alt");
+    // A file made empty where there is none is told too, once.
+    closed.clear();
+    t.m.files.create_if_missing("neu.dat");
+    t.m.files.create_if_missing("neu.dat");
+    t.m.files.create_if_missing("liste.dat");
+    EXPECT_EQ(closed, (std::vector<std::pair<std::string, std::string>>{{"neu.dat", ""}}));
+    EXPECT_FALSE(fs::exists(t.file("neu.dat")));
 
     TestMachine not_kept;
     EXPECT_THROW(not_kept.m.files.keep_in_memory("liste.dat", ""), std::logic_error);

@@ -27,7 +27,7 @@ play() {
     mkdir -p "$work/$name"
     cp "$sprites"/*.pic "$work/$name/"
     [ -f "$work/first/KELUMA.dat" ] && cp "$work/first/KELUMA.dat" "$work/$name/"
-    (cd "$work/$name" && strace -f -qq -o trace "$@" "$keluma" --headless --replay "$demo" \
+    (cd "$work/$name" && KELUMA_INPUT="$demo" strace -f -qq -o trace "$@" "$keluma" --headless \
         >/dev/null 2>err)
 }
 

@@ -13,6 +13,7 @@
 #include "platform/host/environment/settings_file.hpp"
 #include "platform/host/environment/settings_reading.hpp"
 #include "platform/host/environment/user_dirs.hpp"
+#include "platform/host/visible_text.hpp"
 #include "platform/machine/opening_failure.hpp"
 #include "platform/machine/program_end.hpp"
 #include "platform/sdl/sdl_backend.hpp"

@@ -13,6 +13,7 @@
 
 #include "platform/host/environment/setting_values.hpp"
 #include "platform/host/environment/settings_reading.hpp"
+#include "platform/host/visible_text.hpp"
 #include "platform/machine/file_save.hpp"
 
 namespace keluma {

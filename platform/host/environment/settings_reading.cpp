@@ -26,20 +26,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string visible(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        if (c >= ' ' && c <= '~') {
-            shown += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-            shown += escaped;
-        }
-    }
-    return shown;
-}
-
 std::string read_input_script(const std::string& file) {
     const auto fail = [&file] { opening_failed(errno, file, file, READ_BEYOND_END); };
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),

@@ -11,10 +11,6 @@ std::string_view environment_variable(const char* name);
 // `text` without the blanks (spaces, tabs, carriage returns) at either end.
 std::string_view trimmed(std::string_view text);
 
-// `text` as it may be shown on a terminal: each byte that is no printable
-// ASCII character (a control character, a byte of another code) as \xNN.
-std::string visible(std::string_view text);
-
 // The text of the input script `file`; a file that cannot be read stops
 // with the runtime error that names it (3 for a missing folder on the way,
 // 100 for a failure with no closer match).
