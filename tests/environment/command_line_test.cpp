@@ -36,12 +36,14 @@ TEST(CommandLine, NothingGivenLeavesEverythingToTheEnvironment) {
     EXPECT_FALSE(line.directory);
     EXPECT_FALSE(line.verify);
     EXPECT_FALSE(line.json);
+    EXPECT_FALSE(line.installed);
 }
 
 TEST(CommandLine, EachOptionAndItsValue) {
     const CommandLine line =
         parsed({"--fullscreen", "--window-scale", "3", "--mute", "--record", "game.txt",
-                "--replay=demo.txt", "--headless", "--capture", "shots", "--directory", "/tmp"});
+                "--replay=demo.txt", "--headless", "--capture", "shots", "--directory", "/tmp",
+                "--installed", "/usr/share/games/keluma"});
     EXPECT_EQ(line.fullscreen, true);
     EXPECT_EQ(line.window_scale, 3);
     EXPECT_EQ(line.mute, true);
@@ -50,6 +52,7 @@ TEST(CommandLine, EachOptionAndItsValue) {
     EXPECT_EQ(line.capture, "shots");
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.directory, "/tmp");
+    EXPECT_EQ(line.installed, "/usr/share/games/keluma");
 }
 
 TEST(CommandLine, VerifyTellsWhatARecordingReachesInALineOrAsJson) {
@@ -71,12 +74,12 @@ TEST(CommandLine, TheNegativeSwitchesAndTheLastOfARepeatedOptionWin) {
 }
 
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndEnd) {
-    for (const char* option : {"--help", "--version"}) {
+    for (const char* option : {"--help", "-h", "--version", "-v"}) {
         std::ostringstream out;
         const ProgramEnd end = test::program_end_of([&] { parsed({"--mute", option}, out); });
         EXPECT_EQ(end.exit_code, 0) << option;
         EXPECT_EQ(end.diagnostic, "") << option;
-        if (std::string(option) == "--version") {
+        if (const std::string name = option; name == "--version" || name == "-v") {
             EXPECT_EQ(out.str(), "KELUMA " KELUMA_VERSION "\n");
             continue;
         }
@@ -94,11 +97,14 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndEnd) {
                                   "--directory DIR",
                                   "--verify FILE",
                                   "--json",
-                                  "--help",
-                                  "--version",
-                                  "KELUMA_FULLSCREEN=1|0",
+                                  "--installed DIR",
+                                  "-h, --help",
+                                  "-v, --version",
+                                  "KELUMA_FULLSCREEN=1",
+                                  "KELUMA_FULLSCREEN=0",
                                   "KELUMA_WINDOW_SCALE=N",
-                                  "KELUMA_MUTE=1|0",
+                                  "KELUMA_MUTE=1",
+                                  "KELUMA_MUTE=0",
                                   "KELUMA_RECORD=FILE",
                                   "KELUMA_INPUT=FILE",
                                   "KELUMA_VIDEO=headless",
@@ -106,13 +112,14 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndEnd) {
                                   "keluma.conf",
                                   "Exit status: 0",
                                   " 64 ",
-                                  " 66 ",
+                                  "66 ",
                                   "keluma(6)"}) {
             EXPECT_NE(help.find(named), std::string::npos) << named;
         }
+        // A terminal's width.
         std::istringstream lines(help);
         for (std::string line; std::getline(lines, line);) {
-            EXPECT_LE(line.size(), 100u) << line;
+            EXPECT_LE(line.size(), 80u) << line;
         }
     }
 }
@@ -124,6 +131,7 @@ TEST(CommandLine, AWrongArgumentEndsWithOneLineThatSaysWhat) {
     } cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
         {{"-f"}, "unknown option -f"},
+        {{"-V"}, "unknown option -V"},
         {{"KELUMA.dat"}, "unexpected argument KELUMA.dat"},
         {{"--window-scale", "0"}, "--window-scale 0: not a whole number from 1 to 8"},
         {{"--window-scale", "9"}, "--window-scale 9: not a whole number from 1 to 8"},
@@ -140,8 +148,13 @@ TEST(CommandLine, AWrongArgumentEndsWithOneLineThatSaysWhat) {
         {{"--json=1", "--verify", "a"}, "--json takes no value"},
         {{"--verify", "a", "--replay", "b"}, "--replay excludes --verify"},
         {{"--record", "b", "--verify", "a"}, "--record excludes --verify"},
-        // A wrong argument is told even beside --help.
+        {{"--installed"}, "--installed needs a value"},
+        // A wrong argument is told also beside --help and --version,
+        // wherever it stands.
         {{"--help", "--bogus"}, "unknown option --bogus"},
+        {{"--bogus", "-v"}, "unknown option --bogus"},
+        {{"--version", "--window-scale", "9"}, "--window-scale 9: not a whole number from 1 to 8"},
+        {{"-h", "--window-scale=0"}, "--window-scale 0: not a whole number from 1 to 8"},
     };
     for (const auto& wrong : cases) {
         std::ostringstream out;

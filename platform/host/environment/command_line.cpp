@@ -15,24 +15,31 @@ namespace {
 
 constexpr std::string_view USAGE =
     "Usage: keluma [OPTION]...\n"
-    "The maze game KELUMA: a pug collects flowers and fruit, away from devils and fires.\n"
+    "The maze game KELUMA: a pug collects flowers and fruit, away from devils.\n"
     "\n"
-    "  --fullscreen, --no-fullscreen  start in full screen          KELUMA_FULLSCREEN=1|0\n"
-    "  --window-scale N               the window N x 640 x 480, 1-8  KELUMA_WINDOW_SCALE=N\n"
-    "  --mute, --no-mute              start with the sound muted     KELUMA_MUTE=1|0\n"
-    "  --record FILE                  write the keys as a script     KELUMA_RECORD=FILE\n"
-    "  --replay FILE                  play the input script FILE     KELUMA_INPUT=FILE\n"
-    "  --headless                     no window, a virtual clock     KELUMA_VIDEO=headless\n"
-    "  --capture DIR                  shots and sound logs into DIR  KELUMA_CAPTURE=DIR\n"
-    "  --directory DIR                keep the game's files in DIR\n"
-    "  --verify FILE                  replay FILE at once: name, score, level, length\n"
-    "  --json                         --verify's line as JSON\n"
-    "  --help, --version              this text; the version\n"
+    "  --fullscreen       start in full screen                 KELUMA_FULLSCREEN=1\n"
+    "  --no-fullscreen    start in a window                    KELUMA_FULLSCREEN=0\n"
+    "  --window-scale N   the window N x 640 x 480, N 1 to 8   KELUMA_WINDOW_SCALE=N\n"
+    "  --mute             start with the sound muted           KELUMA_MUTE=1\n"
+    "  --no-mute          start with the sound on              KELUMA_MUTE=0\n"
+    "  --record FILE      write the keys as an input script    KELUMA_RECORD=FILE\n"
+    "  --replay FILE      play the input script FILE           KELUMA_INPUT=FILE\n"
+    "  --headless         no window, on a virtual clock        KELUMA_VIDEO=headless\n"
+    "  --capture DIR      shots and sound logs into DIR        KELUMA_CAPTURE=DIR\n"
+    "  --directory DIR    keep the game's files in DIR\n"
+    "  --installed DIR    as the launcher starts it: the sprite files from DIR, the\n"
+    "                     game's files in the player's folder\n"
+    "  --verify FILE      replay FILE at once: name, score, level, length\n"
+    "  --json             --verify's line as JSON\n"
+    "  -h, --help         this text\n"
+    "  -v, --version      the name and the version\n"
     "\n"
     "An option wins over its variable, both over $XDG_CONFIG_HOME/keluma/keluma.conf\n"
-    "(~/.config/keluma/keluma.conf), where full screen and mute are kept.\n"
-    "Exit status: 0 at every orderly end; 64 a bad option, variable or script line; 66 the\n"
-    "script used up; 2, 3, 5, 100, 101, 203 runtime errors; 70 a bug. See keluma(6).\n";
+    "(~/.config/keluma/keluma.conf), where full screen and mute are kept. A wrong\n"
+    "option or value is told with exit status 64, also beside --help and --version.\n"
+    "Exit status: 0 at every orderly end; 64 a bad option, variable or script line;\n"
+    "66 the script used up; 2, 3, 5, 100, 101, 203 runtime errors; 70 a bug.\n"
+    "See keluma(6).\n";
 
 [[noreturn]] void bad_command_line(std::string_view what) {
     end_program(BAD_SETTING_EXIT,
@@ -67,9 +74,9 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     bool mute = false;
     bool headless = false;
     bool json = false;
-    std::string scale, record, replay, capture, directory, verify;
-    app.add_flag("--help", help);
-    app.add_flag("--version", version);
+    std::string scale, record, replay, capture, directory, installed, verify;
+    app.add_flag("-h,--help", help);
+    app.add_flag("-v,--version", version);
     CLI::Option* fullscreen_option =
         app.add_flag("--fullscreen,!--no-fullscreen", fullscreen)->disable_flag_override();
     CLI::Option* mute_option = app.add_flag("--mute,!--no-mute", mute)->disable_flag_override();
@@ -79,6 +86,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     CLI::Option* replay_option = app.add_option("--replay", replay);
     CLI::Option* capture_option = app.add_option("--capture", capture);
     CLI::Option* directory_option = app.add_option("--directory", directory);
+    CLI::Option* installed_option = app.add_option("--installed", installed);
     CLI::Option* verify_option =
         app.add_option("--verify", verify)->excludes(replay_option)->excludes(record_option);
     app.add_flag("--json", json)->disable_flag_override()->needs(verify_option);
@@ -87,15 +95,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     } catch (const CLI::ParseError& error) {
         bad_command_line(what_is_wrong(error));
     }
-    if (help || version) {
-        errno = 0;
-        out << (help ? USAGE : "KELUMA " KELUMA_VERSION "\n") << std::flush;
-        if (!out) {
-            runtime_error_from_errno(errno != 0 ? errno : EIO, "standard output", WRITE_FAILED);
-        }
-        end_program(0);
-    }
-
+    // A wrong option or value is told also beside --help and --version.
     CommandLine line;
     line.headless = headless;
     line.json = json;
@@ -111,6 +111,14 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
             bad_command_line("--window-scale " + scale + ": " + std::string(NOT_A_WINDOW_SCALE));
         }
     }
+    if (help || version) {
+        errno = 0;
+        out << (help ? USAGE : "KELUMA " KELUMA_VERSION "\n") << std::flush;
+        if (!out) {
+            runtime_error_from_errno(errno != 0 ? errno : EIO, "standard output", WRITE_FAILED);
+        }
+        end_program(0);
+    }
     const auto given = [](const CLI::Option* option, std::string& value) {
         return option->count() > 0 ? std::optional<std::string>(std::move(value)) : std::nullopt;
     };
@@ -118,6 +126,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     line.replay = given(replay_option, replay);
     line.capture = given(capture_option, capture);
     line.directory = given(directory_option, directory);
+    line.installed = given(installed_option, installed);
     line.verify = given(verify_option, verify);
     return line;
 }
