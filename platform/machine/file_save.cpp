@@ -195,7 +195,8 @@ std::optional<SaveFailure> FileSave::rewrite_in_place(std::string_view bytes) {
         // A file that grew is cut back: it keeps as many bytes as it had,
         // the new ones over the old.
         if (written > static_cast<ssize_t>(old_size)) {
-            static_cast<void>(::ftruncate(old_, static_cast<off_t>(old_size)));
+            // Should that fail too, the write's failure is the one told.
+            [[maybe_unused]] const int cut = ::ftruncate(old_, static_cast<off_t>(old_size));
         }
         return SaveFailure{error, target_};
     }

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -450,8 +451,11 @@ pid_t halbe_speicherung(Testspiel& t, int& weiter) {
         RecordFile datei = t.m.files.create("KELUMA.dat");
         datei.write(t.spiel.z.INHALT[1].to_bytes());
         char zeichen = 0;
-        ::write(bereit[1], "x", 1);
-        ::read(los[0], &zeichen, 1);
+        if (::write(bereit[1], "x", 1) == 1) {
+            // Returns once `weiter` is closed.
+            while (::read(los[0], &zeichen, 1) < 0 && errno == EINTR) {
+            }
+        }
         ::raise(SIGKILL);
     }
     ::close(bereit[1]);
