@@ -26,7 +26,7 @@ class HeadlessBackend final : public ClockedBackend<> {
 public:
     explicit HeadlessBackend(HeadlessOptions options)
         : ClockedBackend(parse_input_script(options.script, options.script_name),
-                         VirtualClock::NOON),
+                         VirtualClock::NOON, std::move(options.files)),
           replay_(options.replay),
           script_name_(options.script_name),
           give_up_at_(clock_.script().end + GIVE_UP_AFTER),

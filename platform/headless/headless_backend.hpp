@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.hpp"
+#include "platform/host/file_keeping.hpp"
 
 namespace keluma {
 
@@ -20,6 +21,7 @@ struct HeadlessOptions {
     // A replay: the game's files are written only in memory, and those it
     // writes go into the captures.
     bool replay = false;
+    FileKeeping files{};  // beyond the game's directory
 };
 
 std::unique_ptr<Backend> make_headless_backend(HeadlessOptions options);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/backend.hpp"
+#include "platform/host/file_keeping.hpp"
 #include "platform/host/input_script.hpp"
 #include "platform/host/script_recording.hpp"
 #include "platform/host/virtual_clock.hpp"
@@ -22,6 +23,7 @@ public:
     void attach(Machine& machine) override {
         machine_ = &machine;
         clock_.attach(machine.keyboard);
+        files_.apply_to(machine.files);
     }
     Micros now() const override { return clock_.now(); }
     Micros start_time_of_day() const override { return clock_.start_time_of_day(); }
@@ -32,9 +34,10 @@ public:
 
 protected:
     // The script's keys are typed and its shots taken; the clock starts at
-    // the script's time of day, else at `start_time_of_day`.
-    ClockedBackend(InputScript script, Micros start_time_of_day)
-        : clock_(*this, std::move(script), start_time_of_day) {}
+    // the script's time of day, else at `start_time_of_day`. The machine's
+    // files are kept as `files` says.
+    ClockedBackend(InputScript script, Micros start_time_of_day, FileKeeping files = {})
+        : clock_(*this, std::move(script), start_time_of_day), files_(std::move(files)) {}
 
     // Every key typed and every shot taken is written down into `file`;
     // nothing is when it is empty.
@@ -46,6 +49,9 @@ protected:
 
     VirtualClock clock_;
     Machine* machine_ = nullptr;
+
+private:
+    FileKeeping files_;
 };
 
 }  // namespace keluma

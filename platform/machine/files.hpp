@@ -153,9 +153,14 @@ public:
     // if so written, and whatever the directory holds under that name is
     // not read.
     void keep_in_memory(const std::string& name, std::string bytes);
+    // From now on a file that the directory lacks is read from `folder` (the
+    // installed sprite files), under its name as given; nothing is written
+    // there.
+    void read_missing_from(std::filesystem::path folder) { missing_from_ = std::move(folder); }
 
 private:
-    // A descriptor for reading the file, or -errno.
+    // A descriptor for reading the file, from the folder of missing files
+    // where the directory lacks it; or -errno.
     int open_descriptor(std::string_view name);
     // The file as it was kept in memory, if it was.
     std::optional<RecordFile> open_kept(std::string_view name);
@@ -166,6 +171,7 @@ private:
     std::chrono::milliseconds lock_patience_{5000};
     std::optional<std::map<std::string, std::string, std::less<>>> kept_;
     KeptFileClosed kept_closed_;
+    std::filesystem::path missing_from_;
 };
 
 }  // namespace keluma

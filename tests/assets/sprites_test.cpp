@@ -210,6 +210,30 @@ TEST(SPRITES_EINLESEN, FindsTheFilesWhateverTheCaseOfTheirNames) {
     EXPECT_EQ(lesen(t, "mops.pic"), mops) << "MOPS.PIC comes before mops.PIC";
 }
 
+TEST(SPRITES_EINLESEN, ReadsWhatTheDirectoryLacksFromTheInstalledFolder) {
+    test::TempDir installed;
+    test::copy_sprites(installed.path());
+    TestMachine t;
+    t.m.files.read_missing_from(installed.path());
+    // The player's own pug, in another letter case, is drawn instead.
+    const Bytes eigener_mops = patterned_image(35, 40);
+    write_file(t.file("MOPS.PIC"),
+               sprite_datei(Palette{}, static_cast<int>(eigener_mops.size()), eigener_mops));
+    SPRITES_EINLESEN(t.spiel);
+    EXPECT_EQ(t.spiel.z.BILD[1], eigener_mops);
+    TestMachine nur_installiert;
+    nur_installiert.m.files.read_missing_from(installed.path());
+    for (std::size_t i = 2; i <= 16; ++i) {
+        EXPECT_EQ(t.spiel.z.BILD[i], lesen(nur_installiert, t.spiel.z.DATEINAME[i]))
+            << t.spiel.z.DATEINAME[i];
+    }
+
+    // Missing in both: the error names the game's own directory's file.
+    fs::remove(installed.path() / "Banane.pic");
+    EXPECT_EQ(abbruch(t, "Banane.pic").diagnostic,
+              "Runtime error 2: Banane.pic: No such file or directory");
+}
+
 TEST(SPRITES_EINLESEN, AMissingFolderOnTheWayIsError3) {
     TestMachine t;
     fs::remove_all(t.dir());

@@ -6,9 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
+#include "platform/host/environment/player_folder.hpp"
 #include "platform/host/environment/setting_values.hpp"
 #include "platform/host/environment/settings_file.hpp"
 #include "platform/host/environment/settings_reading.hpp"
@@ -55,9 +58,11 @@ std::string text_setting(const std::optional<std::string>& option, const char* v
 }
 
 // A path that counts from where the program started, also once it has
-// gone into the game's directory.
+// gone into the game's directory (--directory, or the installed game's
+// player folder).
 std::filesystem::path from_start(const std::filesystem::path& path, const CommandLine& line) {
-    return line.directory && !path.empty() ? std::filesystem::absolute(path) : path;
+    const bool moves = line.directory || line.installed;
+    return moves && !path.empty() ? std::filesystem::absolute(path) : path;
 }
 
 // The option's or the variable's text as such a path.
@@ -111,6 +116,39 @@ bool headless_from_environment(const CommandLine& line) {
     return true;
 }
 
+// Where the game keeps its files, and how.
+struct GameFolder {
+    std::optional<std::filesystem::path> directory{};  // none: the working directory
+    FileKeeping files{};
+};
+
+// --directory; else, for the installed game, the player's folder, or the
+// installed sprite files' own where there is none; else the working
+// directory. A player's folder that cannot be written keeps nothing, and
+// says so on `errors`.
+GameFolder game_folder(const CommandLine& line, std::ostream& errors) {
+    GameFolder folder;
+    if (line.installed) {
+        folder.files.installed_sprites = std::filesystem::absolute(*line.installed);
+    }
+    if (line.directory) {
+        folder.directory = *line.directory;
+        return folder;
+    }
+    if (!line.installed) {
+        return folder;
+    }
+    const PlayerFolder player =
+        player_folder(environment_variable("XDG_DATA_HOME"), environment_variable("HOME"));
+    folder.directory = player.exists ? player.path : folder.files.installed_sprites;
+    folder.files.not_kept = player.not_writable;
+    if (!player.not_writable.empty()) {
+        errors << "keluma: " << player.not_writable << "; this game's score is not kept"
+               << std::endl;
+    }
+    return folder;
+}
+
 }  // namespace
 
 std::optional<HeadlessOptions> headless_options_from_environment(const CommandLine& line) {
@@ -144,6 +182,8 @@ SdlOptions sdl_options_from_environment(const CommandLine& line, std::ostream& e
     options.capture_dir = path_setting(line.capture, "KELUMA_CAPTURE", line);
     options.recording = path_setting(line.record, "KELUMA_RECORD", line);
     options.pictures_folder = pictures_folder_from_environment();
+    std::error_code unknown;
+    options.start_folder = std::filesystem::current_path(unknown);
 
     const std::filesystem::path config = config_home();
     auto settings = std::make_shared<SettingsFile>(
@@ -152,8 +192,20 @@ SdlOptions sdl_options_from_environment(const CommandLine& line, std::ostream& e
         switch_setting(line.fullscreen, "KELUMA_FULLSCREEN", settings->kept().fullscreen);
     options.muted = switch_setting(line.mute, "KELUMA_MUTE", settings->kept().mute);
     options.window_scale = window_scale_setting(line.window_scale);
-    options.fullscreen_switched = [settings](bool on) { settings->keep_fullscreen(on); };
-    options.mute_switched = [settings](bool on) { settings->keep_mute(on); };
+    if (config.empty()) {
+        // Nowhere to keep them: said at the first switch, once.
+        const auto not_kept = [said = std::make_shared<bool>(false), &errors](bool) {
+            if (!*said) {
+                errors << "keluma: HOME is not set; full screen and mute are not kept" << std::endl;
+                *said = true;
+            }
+        };
+        options.fullscreen_switched = not_kept;
+        options.mute_switched = not_kept;
+    } else {
+        options.fullscreen_switched = [settings](bool on) { settings->keep_fullscreen(on); };
+        options.mute_switched = [settings](bool on) { settings->keep_mute(on); };
+    }
     options.report_drivers = !environment_variable("KELUMA_DEBUG").empty();
     return options;
 }
@@ -176,12 +228,15 @@ ProgramRun program_run_from_command_line(int argc, const char* const* argv, std:
     if (!headless) {
         window = sdl_options_from_environment(line, errors);
     }
-    if (line.directory && ::chdir(line.directory->c_str()) != 0) {
-        folder_failed(errno, *line.directory, PATH_NOT_FOUND);
+    GameFolder folder = game_folder(line, errors);
+    if (folder.directory && ::chdir(folder.directory->c_str()) != 0) {
+        folder_failed(errno, *folder.directory, PATH_NOT_FOUND);
     }
     if (headless) {
+        headless->files = std::move(folder.files);
         return {make_headless_backend(std::move(*headless)), std::move(verification)};
     }
+    window->files = std::move(folder.files);
     return {make_sdl_backend(std::move(*window))};
 }
 
