@@ -11,7 +11,8 @@
 namespace keluma {
 
 Terminal::Terminal(std::ostream& out, std::istream& in)
-    : Terminal(out, in, &out == &std::cout && isatty(STDOUT_FILENO) == 1) {}
+    : Terminal(out, in, &out == &std::cout && isatty(STDOUT_FILENO) == 1,
+               &in != &std::cin || isatty(STDIN_FILENO) == 1) {}
 
 void Terminal::write(std::string_view cp437_text) {
     errno = 0;
@@ -38,6 +39,9 @@ void Terminal::check_written() {
 }
 
 std::string Terminal::read_line() {
+    if (!input_waited_on_) {
+        return {};
+    }
     std::string line;
     std::getline(in_, line);
     if (!line.empty() && line.back() == '\r') {

@@ -7,25 +7,11 @@
 #include "platform/machine/graphics.hpp"
 #include "platform/sdl/changed_rows.hpp"
 #include "platform/sdl/renderer_choice.hpp"
+#include "platform/sdl/window_scale.hpp"
 
 namespace keluma {
 
 namespace {
-
-// The screen as an EGA monitor shows it: 4:3.
-constexpr int MONITOR_WIDTH = 640;
-constexpr int MONITOR_HEIGHT = 480;
-
-// The largest whole multiple of the monitor's shape that fits the desktop
-// with room to spare.
-int initial_zoom() {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return 1;
-    }
-    return std::max(
-        1, std::min(usable.w * 9 / 10 / MONITOR_WIDTH, usable.h * 9 / 10 / MONITOR_HEIGHT));
-}
 
 std::uint32_t argb(Rgb rgb) {
     return 0xFF000000u | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 |
@@ -36,9 +22,6 @@ std::uint32_t argb(Rgb rgb) {
 
 std::unique_ptr<GameWindow> GameWindow::open(int zoom, bool fullscreen) {
     std::unique_ptr<GameWindow> game_window(new GameWindow);
-    if (zoom <= 0) {
-        zoom = initial_zoom();
-    }
     SDL_Window* window = SDL_CreateWindow("KELUMA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           MONITOR_WIDTH * zoom, MONITOR_HEIGHT * zoom,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |

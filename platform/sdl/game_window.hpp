@@ -20,9 +20,8 @@ namespace keluma {
 // 4:3 shape of an EGA monitor.
 class GameWindow {
 public:
-    // The window, shown at once, `zoom` times the monitor's 640 x 480 (0:
-    // the most that the desktop fits), or in full screen; nullptr when none
-    // can be made.
+    // The window, shown at once, `zoom` times the monitor's 640 x 480, or in
+    // full screen; nullptr when none can be made.
     static std::unique_ptr<GameWindow> open(int zoom, bool fullscreen);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;

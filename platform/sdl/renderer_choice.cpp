@@ -4,6 +4,8 @@
 #include <cctype>
 #include <iterator>
 
+#include "platform/sdl/opengl_in_software.hpp"
+
 namespace keluma {
 
 namespace {
@@ -41,6 +43,16 @@ int software_driver_index() {
     return -1;
 }
 
+// SDL's software renderer, taken instead of OpenGL for `why`.
+ChosenRenderer software_renderer(SDL_Window* window, const std::string& why) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, software_driver_index(), SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        return {};
+    }
+    return {renderer, describe(renderer, "") + ", not OpenGL " + why};
+}
+
 }  // namespace
 
 bool is_software_rasterizer(std::string_view gl_renderer) {
@@ -56,6 +68,10 @@ bool is_software_rasterizer(std::string_view gl_renderer) {
 ChosenRenderer choose_renderer(SDL_Window* window) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chosen_by_user = asked != nullptr && *asked != '\0';
+    // Known beforehand: OpenGL is never loaded.
+    if (!chosen_by_user && opengl_known_in_software(window)) {
+        return software_renderer(window, "on the processor (no direct rendering here)");
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) {
         renderer = SDL_CreateRenderer(window, -1, 0);
@@ -70,11 +86,7 @@ ChosenRenderer choose_renderer(SDL_Window* window) {
         return {renderer, describe(renderer, gl_name)};
     }
     SDL_DestroyRenderer(renderer);
-    renderer = SDL_CreateRenderer(window, software_driver_index(), SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) {
-        return {};
-    }
-    return {renderer, describe(renderer, "") + ", not OpenGL on " + gl_name};
+    return software_renderer(window, "on " + gl_name);
 }
 
 }  // namespace keluma

@@ -16,8 +16,10 @@ struct ChosenRenderer {
 // The cheapest renderer that draws in `window`: the one SDL picks first
 // (with vertical sync where it is accelerated), unless that is OpenGL
 // rasterized on the processor, which costs more than SDL's software
-// renderer for the game's one texture. SDL_RENDER_DRIVER decides alone
-// when it is set.
+// renderer for the game's one texture. Where that is known before OpenGL
+// is loaded, OpenGL is never tried; else it is tried and, found to run on
+// the processor, given up (its driver stays loaded). SDL_RENDER_DRIVER
+// decides alone when it is set.
 ChosenRenderer choose_renderer(SDL_Window* window);
 
 // Whether an OpenGL renderer string (GL_RENDERER) names a rasterizer that

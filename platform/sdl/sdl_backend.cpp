@@ -26,6 +26,7 @@
 #include "platform/host/virtual_clock.hpp"
 #include "platform/machine/program_end.hpp"
 #include "platform/sdl/audio_out.hpp"
+#include "platform/sdl/display_probe.hpp"
 #include "platform/sdl/game_window.hpp"
 #include "platform/sdl/gamepad_input.hpp"
 #include "platform/sdl/key_input.hpp"
@@ -33,6 +34,7 @@
 #include "platform/sdl/precise_sleep.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/replay_keys.hpp"
+#include "platform/sdl/window_scale.hpp"
 #include "platform/sdl/window_title.hpp"
 
 namespace keluma {
@@ -43,50 +45,6 @@ namespace {
 constexpr Micros INPUT_SLICE = 50 * MICROS_PER_MS;
 // The shortest time between two looks at the window's events.
 constexpr Micros EVENT_LOOK = 4 * MICROS_PER_MS;
-
-// Drivers SDL falls back on when there is no display. Only the user's own
-// choice of them counts as a display.
-bool is_unasked_fallback(std::string_view driver) {
-    constexpr std::string_view fallbacks[] = {"offscreen", "dummy", "evdev"};
-    if (std::find(std::begin(fallbacks), std::end(fallbacks), driver) == std::end(fallbacks)) {
-        return false;
-    }
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    std::string_view choices = asked != nullptr ? asked : "";
-    while (!choices.empty()) {
-        const std::size_t comma = choices.find(',');
-        if (SDL_strcasecmp(std::string(choices.substr(0, comma)).c_str(),
-                           std::string(driver).c_str()) == 0) {
-            return false;
-        }
-        choices = comma == std::string_view::npos ? "" : choices.substr(comma + 1);
-    }
-    return true;
-}
-
-bool open_display() {
-    // A windowed game: the desktop's compositor stays on. The software
-    // renderer draws straight into the window rather than starting OpenGL
-    // to find out whether that would be faster. (The environment still
-    // overrides both.)
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const QuietStandardError quiet;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return false;
-    }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || is_unasked_fallback(driver)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    // The game has no use for the mouse; its events would only wake waits.
-    for (const Uint32 type :
-         {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) {
-        SDL_EventState(type, SDL_IGNORE);
-    }
-    return true;
-}
 
 std::tm local_time_now() {
     const std::time_t seconds = std::time(nullptr);
@@ -114,20 +72,27 @@ public:
     explicit SdlWindowBackend(SdlOptions options)
         : ClockedBackend(options.replay ? parse_input_script(options.script, options.script_name)
                                         : InputScript{},
-                         options.replay ? VirtualClock::NOON : local_time_of_day()),
+                         options.replay ? VirtualClock::NOON : local_time_of_day(), options.files),
           replaying_(options.replay),
           pictures_folder_(std::move(options.pictures_folder)),
+          start_folder_(std::move(options.start_folder)),
           start_fullscreen_(options.fullscreen),
           window_scale_(options.window_scale),
           fullscreen_switched_(std::move(options.fullscreen_switched)),
           mute_switched_(std::move(options.mute_switched)),
           report_drivers_(options.report_drivers),
-          display_(open_display()),
+          display_(open_display(options.report_drivers)),
           captures_(captures_in(std::move(options.capture_dir))) {
+        if (!display_.open) {
+            std::fprintf(stderr, "%s\n", display_.missing.c_str());
+        }
         state_.muted = options.muted;
+        if (!options.files.not_kept.empty()) {
+            state_.note = "Punkte nicht gespeichert: " + options.files.not_kept;
+        }
         record_to(options.recording);
         // Without a display the game never gets to make a sound.
-        if (display_) {
+        if (display_.open) {
             const QuietStandardError quiet;
             audio_ = AudioOut::open(real_);
             silence_audio();
@@ -157,18 +122,19 @@ public:
             machine.files.keep_writes_in_memory();
         }
     }
-    bool has_display() const override { return display_; }
+    bool has_display() const override { return display_.open; }
 
     bool open_screen() override {
-        if (!display_) {
+        if (!display_.open) {
             return false;
         }
         if (window_) {
             window_->show();
         } else {
+            const int scale = window_scale_on_desktop(window_scale_);
             {
                 const QuietStandardError quiet;
-                window_ = GameWindow::open(window_scale_, start_fullscreen_);
+                window_ = GameWindow::open(scale, start_fullscreen_);
             }
             if (window_) {
                 refresh_interval_ = window_->refresh_interval();
@@ -280,7 +246,7 @@ private:
     // EVENT_LOOK: a chain of short waits (a chirp of 1 ms steps) would
     // otherwise spend more on asking the X server than on anything else.
     void collect_events() {
-        if (!display_ || real_.now() < events_looked_at_ + EVENT_LOOK) {
+        if (!display_.open || real_.now() < events_looked_at_ + EVENT_LOOK) {
             return;
         }
         SDL_Event event;
@@ -413,14 +379,15 @@ private:
     }
 
     // The screen as seen, as a new picture in the pictures folder (or the
-    // working directory); the title names it. The same shot, as the game
-    // drew it, goes into a recording and the captures.
+    // folder the program started in); the title names it. The same shot, as
+    // the game drew it, goes into a recording and the captures.
     void screenshot() {
         std::error_code error;
         const std::filesystem::path folder =
             !pictures_folder_.empty() && std::filesystem::is_directory(pictures_folder_, error)
                 ? pictures_folder_
-                : std::filesystem::path(".");
+            : !start_folder_.empty() ? start_folder_
+                                     : std::filesystem::path(".");
         const NewPicture picture = write_new_png(folder, screenshot_stem(local_time_now()),
                                                  screen_as_seen(machine_->graphics));
         if (picture.failure) {
@@ -607,12 +574,13 @@ private:
     PreciseSleep precise_sleep_;
     PacedWait wait_{*this, 0};
     const std::filesystem::path pictures_folder_;
+    const std::filesystem::path start_folder_;
     const bool start_fullscreen_;
     const int window_scale_;
     const std::function<void(bool)> fullscreen_switched_;
     const std::function<void(bool)> mute_switched_;
     const bool report_drivers_;
-    bool display_;
+    const OpenedDisplay display_;
     std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<GamepadInput> pads_;
     std::optional<Captures> captures_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.hpp"
+#include "platform/host/file_keeping.hpp"
 #include "platform/machine/time.hpp"
 
 namespace keluma {
@@ -26,7 +27,8 @@ struct SdlOptions {
     std::string script_name = "script";
     std::filesystem::path recording{};        // empty: nothing is recorded
     std::filesystem::path capture_dir{};      // empty: no captures
-    std::filesystem::path pictures_folder{};  // of the screenshots; else the working directory
+    std::filesystem::path pictures_folder{};  // of the screenshots; else the start folder
+    std::filesystem::path start_folder{};     // where the program started; empty: "."
     bool fullscreen = false;                  // at the start
     int window_scale = 0;                     // times 640 x 480; 0: the most the desktop fits
     bool muted = false;                       // at the start
@@ -35,6 +37,7 @@ struct SdlOptions {
     std::function<void(bool)> fullscreen_switched{};
     std::function<void(bool)> mute_switched{};
     bool report_drivers = false;  // a line on standard error names the renderer and the audio
+    FileKeeping files{};  // beyond the game's directory; files not kept are said in the title
 };
 
 // The real window, keyboard and audio device, on the virtual clock paced

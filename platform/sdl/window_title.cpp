@@ -15,6 +15,9 @@ std::string window_title(const WindowState& state) {
     if (state.muted) {
         title += " - Ton aus";
     }
+    if (!state.note.empty()) {
+        title += " - " + state.note;
+    }
     if (!state.message.empty()) {
         title += " - " + state.message;
     }

@@ -41,6 +41,14 @@ TEST(Terminal, ReadsLinesAsCodePage437AndTakesTheEndOfInputAsReturn) {
     EXPECT_EQ(out.str(), "");
 }
 
+TEST(Terminal, InputNotWaitedOnCountsAsReturnAndStaysUnread) {
+    std::ostringstream out;
+    std::istringstream in("Mops\n");
+    Terminal terminal(out, in, false, false);
+    EXPECT_EQ(terminal.read_line(), "");
+    EXPECT_EQ(in.tellg(), 0);
+}
+
 TEST(Terminal, ClearsOnlyAnInteractiveScreen) {
     std::istringstream in;
     std::ostringstream captured;

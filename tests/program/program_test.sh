@@ -55,8 +55,10 @@ check() {
     fi
 }
 
-# Without a display: the start-up messages alone, nothing of the libraries.
-input='\n' check no_display 0 "$no_display" ""
+# Without a display: the start-up messages and the line that says what is
+# missing, nothing of the libraries.
+missing="keluma: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; without one, play KELUMA's browser version, or run input scripts with --headless"
+whole_line=yes input='\n' check no_display 0 "$no_display" "$missing"
 
 # Headless, the title, the name screen and the highscore screen, through to
 # the farewell.
@@ -118,10 +120,10 @@ done
 # A broken settings file is told in one line, and the game goes on.
 mkdir -p "$work/config/keluma"
 printf 'fullscreen=1\nsound=0\n' >"$work/config/keluma/keluma.conf"
-input='\n' check broken_settings 0 "$no_display" \
-    "keluma: $work/config/keluma/keluma.conf: line 2: unknown setting 'sound' (fullscreen, mute); the file is ignored" \
-    XDG_CONFIG_HOME="$work/config"
 whole_line=
+input='\n' check broken_settings 0 "$no_display" \
+    "keluma: $work/config/keluma/keluma.conf: line 2: unknown setting 'sound' (fullscreen, mute); the file is ignored
+$missing" XDG_CONFIG_HOME="$work/config"
 
 # Each option does what its variable does, and wins beside it: the same
 # headless run gives the same shots, sound and recording. --replay is a

@@ -3,8 +3,8 @@
 # disk audio driver: Ctrl+F8 silences the melody and brings it back; Pause
 # freezes the game (machine time stands, the sound stops, keys typed
 # meanwhile are lost) and the title says PAUSE; F12 without a pictures
-# folder puts the screenshot into the working directory and names it in the
-# title. None of them reaches the game: the recording holds its keys alone.
+# folder puts the screenshot into the folder the game started in and names
+# it, by its whole path, in the title. None of them reaches the game: the recording holds its keys alone.
 #
 # Usage: window_keys_test.sh KELUMA_EXECUTABLE SPRITE_DIRECTORY
 set -u
@@ -57,10 +57,10 @@ xdotool key z
 typed_z=$(now_ms)
 
 xdotool key F12
-wait_for_window_title '^KELUMA - Bild \./keluma-[0-9-]*\.png$'
-picture=$(xdotool getwindowname "$window" | sed 's/^KELUMA - Bild \.\///')
-[ "$(/usr/bin/convert "$work/game/$picture" -format '%w %h' info:)" = "1280 960" ] ||
-    fail "no 4:3 screenshot $picture in the working directory"
+wait_for_window_title "^KELUMA - Bild $work/game/keluma-[0-9-]*\.png\$"
+picture=$(xdotool getwindowname "$window" | sed 's/^KELUMA - Bild //')
+[ "$(/usr/bin/convert "$picture" -format '%w %h' info:)" = "1280 960" ] ||
+    fail "no 4:3 screenshot $picture where the title says"
 
 kill -TERM "$game_pid"
 wait_for_game_end

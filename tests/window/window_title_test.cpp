@@ -5,7 +5,7 @@
 namespace keluma {
 namespace {
 
-TEST(WindowTitle, TellsTheReplayPauseMuteAndTheMessage) {
+TEST(WindowTitle, TellsTheReplayPauseMuteTheNoteAndTheMessage) {
     struct Case {
         WindowState state;
         const char* title;
@@ -18,6 +18,10 @@ TEST(WindowTitle, TellsTheReplayPauseMuteAndTheMessage) {
         {{false, false, "", "0:12.34 / 6:35.04 x2"}, "KELUMA - Wiedergabe 0:12.34 / 6:35.04 x2"},
         {{true, true, "", "1:00.00 / 6:35.04 x1"},
          "KELUMA - Wiedergabe 1:00.00 / 6:35.04 x1 - PAUSE - Ton aus"},
+        {{false, false, "", "", "Punkte nicht gespeichert: HOME is not set"},
+         "KELUMA - Punkte nicht gespeichert: HOME is not set"},
+        {{true, true, "Bild /tmp/a.png", "", "Punkte nicht gespeichert: x"},
+         "KELUMA - PAUSE - Ton aus - Punkte nicht gespeichert: x - Bild /tmp/a.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(window_title(c.state), c.title);
