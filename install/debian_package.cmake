@@ -1,9 +1,13 @@
 # The Debian package, made from the installed files by `cpack -G DEB` in the
-# build: keluma_VERSION_ARCH.deb, installing under /usr with the launcher in
-# /usr/games, its dependencies found by dpkg-shlibdeps, the program stripped.
+# build: keluma_VERSION-REVISION_ARCH.deb, installing under /usr as Debian
+# keeps games (debian_layout.cmake), its dependencies found by
+# dpkg-shlibdeps, the program stripped. Its file times are those of
+# SOURCE_DATE_EPOCH, else of the release, so that two builds of the same
+# sources make the same package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME keluma)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_VENDOR "das KELUMA-Team")
 set(CPACK_PACKAGE_CONTACT "das KELUMA-Team <maintainers@users.noreply.c-seed-341d95f3.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -23,5 +27,8 @@ from level 5, fires, while its power bar runs down.
 .
 It is played with the keyboard or a gamepad, keeps a highscore list, and
 records and replays games as input scripts, also headless.")
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_games_dir.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_layout.cmake)
+set(CPACK_KELUMA_DEBIAN_CHANGELOG ${KELUMA_DEBIAN_CHANGELOG})
+set(CPACK_KELUMA_SOURCE_DATE_EPOCH ${KELUMA_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_time.cmake)
 include(CPack)

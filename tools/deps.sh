@@ -5,7 +5,7 @@
 #   tools/deps.sh test     all that, and what the tests need
 set -eu
 
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libcli11-dev scdoc console-setup-linux hershey-fonts-data"
+packages="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libcli11-dev scdoc console-setup-linux hershey-fonts-data"
 case "${1:-play}" in
 play) ;;
 browser) packages="$packages emscripten" ;;
@@ -13,6 +13,9 @@ test)
     packages="$packages googletest libgtest-dev xvfb xauth xdotool libxtst-dev x11-utils openbox imagemagick clang clang-format libclang-rt-14-dev"
     # A highscore list shared through its access list, and a save traced.
     packages="$packages acl strace"
+    # The Debian package's checks: lintian, the desktop entry's and the
+    # metadata's validators, hardening-check, gio for the desktop entry.
+    packages="$packages lintian desktop-file-utils appstream devscripts libglib2.0-bin"
     # The browser version and its test in headless Chromium; Node and npm
     # from Debian unless the machine has them from elsewhere.
     packages="$packages emscripten chromium"

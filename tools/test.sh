@@ -9,8 +9,8 @@
 #   sanitize  a build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   clang     a plain build with clang
 #   fuzz      the fuzz targets, built with clang, run on their seeds
-#   package   the Debian package: built, checked, installed, played and
-#             removed (needs root or sudo)
+#   package   the Debian package: built twice alike, checked, installed,
+#             played and removed (needs root or sudo)
 # Warnings are errors here. Each stage prints its time at its end.
 set -eu
 cd "$(dirname "$0")/.."
@@ -69,11 +69,15 @@ stage_fuzz() {
     run_tests build-fuzz
 }
 
-# A build as a player makes it, without the tests.
+# A build as a player makes it, without the tests; and a second one in
+# another folder, whose package must be the same.
 stage_package() {
-    cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELUMA_TESTS=OFF -DKELUMA_WERROR=ON
-    cmake --build build-package -j "$jobs"
-    tests/package/package_test.sh build-package
+    for directory in build-package build-package-again; do
+        cmake -S . -B "$directory" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELUMA_TESTS=OFF \
+            -DKELUMA_WERROR=ON
+        cmake --build "$directory" -j "$jobs"
+    done
+    tests/package/package_test.sh build-package build-package-again
 }
 
 summary=""

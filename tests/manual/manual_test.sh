@@ -1,7 +1,9 @@
 #!/bin/bash
 # The built manual page keluma(6): man renders it without a warning, at a
-# terminal's width and a narrow one; it has its sections; each option and
-# variable that `keluma --help` names is described in it.
+# terminal's width and a narrow one; it has its sections, the keys' rules
+# among them (the two keys of each answer to "Noch ein Spiel", Escape
+# ignored at the name prompt); each option and variable that `keluma --help`
+# names is described in it.
 #
 # Usage: manual_test.sh MANUAL_PAGE KELUMA_EXECUTABLE
 set -u
@@ -22,13 +24,14 @@ for width in 80 40; do
 done
 text="$work/page.80"
 for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS ENVIRONMENT FILES RECORDINGS 'EXIT STATUS' \
-    EXAMPLES; do
+    EXAMPLES BUGS AUTHORS 'SEE ALSO'; do
     grep -qx "$section" "$text" || fail "no section $section"
 done
 for named in KELUMA.dat '*.pic' '~/.local/share/keluma/' '~/.config/keluma/keluma.conf' \
-    Alt+Enter Ctrl+F8 Pause F12 'keluma --record game.txt' \
-    'keluma --headless --replay game.txt --capture shots' 'keluma --verify game.txt --json' \
-    'recording N KELUMA VERSION'; do
+    /usr/share/games/keluma /usr/share/doc/keluma Alt+Enter Ctrl+F8 Pause F12 \
+    'keluma --record game.txt' 'keluma --headless --replay game.txt --capture shots' \
+    'keluma --verify game.txt --json' 'recording N KELUMA VERSION' \
+    'takes a' 'second key' 'At the name prompt it does' 'GNU General Public License'; do
     grep -qF -- "$named" "$text" || fail "the page does not tell $named"
 done
 
