@@ -4,7 +4,7 @@
 # speaker_worklet.js with its module speaker.wasm, the manifest, the icons
 # and the service worker), the sprite files packed into it. The generators
 # of the font tables, the sprite files and the icon run on the build
-# machine: a build of their own, in host/.
+# machine: a build of their own, in host/, under the same warning rules.
 include(ExternalProject)
 
 set(host_dir ${CMAKE_BINARY_DIR}/host)
@@ -19,7 +19,7 @@ endforeach()
 ExternalProject_Add(keluma_generators
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${host_dir}
-  CMAKE_ARGS -DKELUMA_GENERATORS_ONLY=ON -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS -DKELUMA_GENERATORS_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DKELUMA_WERROR=${KELUMA_WERROR}
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_dir} --target keluma_font_data keluma_art
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON

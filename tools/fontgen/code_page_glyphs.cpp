@@ -50,7 +50,7 @@ CodePageGlyphs code_page_glyphs(const PsfFont& font, const std::map<std::uint8_t
             found = font.glyph_of.find(look_alike(code_point));
         }
         if (found == font.glyph_of.end()) {
-            missing += " " + describe(index, code_point);
+            missing.append(" ").append(describe(index, code_point));
             continue;
         }
         result.glyphs[index] = font.glyphs[found->second];
