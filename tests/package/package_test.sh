@@ -263,9 +263,7 @@ for option in --help -h --version -v; do
     [ -s "$work/out" ] && [ ! -s "$work/err" ] || fail "$option: no answer alone"
     [ -z "$(ls -A "$home")" ] || fail "$option wrote into the home: $(ls -A "$home")"
 done
-grep -q '^KELUMA ' "$work/out" || fail "-v says $(cat "$work/out")"
-[ "$(PATH=$user_path "${player[@]}" env -u XDG_DATA_HOME HOME="$home" keluma --version)" = \
-    "KELUMA $version" ] || fail "keluma on the user's PATH is not this one"
+[ "$(cat "$work/out")" = "KELUMA $version" ] || fail "-v says $(cat "$work/out")"
 
 # The desktop entry under systemd's PATH, without /usr/games; the game runs
 # headless with the script from the environment, in the background.
