@@ -249,7 +249,12 @@ int Files::open_descriptor(std::string_view name) {
     backend_.show_screen_now();
     const fs::path path = root_ / name;
     remove_stale_replacements(link_target(path));
-    return open_for_reading(path);
+    const int descriptor = open_for_reading(path);
+    if (descriptor != -ENOENT || missing_from_.empty()) {
+        return descriptor;
+    }
+    const int installed = open_for_reading(missing_from_ / name);
+    return installed == -ENOENT ? descriptor : installed;
 }
 
 std::optional<RecordFile> Files::open_kept(std::string_view name) {
