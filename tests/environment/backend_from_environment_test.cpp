@@ -278,6 +278,28 @@ TEST_F(Environment, TheWindowKeysChangeOnlyWhatTheyChanged) {
     EXPECT_EQ(test::read_file(file), settings_text({false, true}));
 }
 
+TEST_F(Environment, WithoutAHomeTheWindowKeysSayOnceThatNothingIsKept) {
+    set("XDG_CONFIG_HOME", "relative/config");
+    std::ostringstream errors;
+    const SdlOptions options = sdl_options_from_environment({}, errors);
+    EXPECT_EQ(errors.str(), "");
+    options.mute_switched(true);
+    options.fullscreen_switched(true);
+    options.mute_switched(false);
+    EXPECT_EQ(errors.str(), "keluma: HOME is not set; full screen and mute are not kept\n");
+    EXPECT_FALSE(fs::exists("relative"));
+}
+
+TEST_F(Environment, WithTheInstalledGameThePathsCountFromTheStart) {
+    set("KELUMA_VIDEO", "headless");
+    CommandLine line;
+    line.installed = "/usr/share/games/keluma";
+    line.record = "game.rec";
+    const std::optional<HeadlessOptions> options = headless_options_from_environment(line);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->recording, fs::current_path() / "game.rec");
+}
+
 TEST_F(Environment, ABadSettingStopsAndNamesTheVariableInTheWindowAndHeadless) {
     const struct {
         const char* name;

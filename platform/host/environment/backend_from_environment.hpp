@@ -36,7 +36,9 @@ std::optional<HeadlessOptions> headless_options_from_environment(const CommandLi
 // or the settings file, into which the window keys' changes go (its
 // complaints onto `errors`); screenshots into the pictures folder that the
 // XDG user directories name ($XDG_CONFIG_HOME/user-dirs.dirs, else
-// ~/.config/user-dirs.dirs).
+// ~/.config/user-dirs.dirs), else into the folder the program started in.
+// Without a home there is no settings file, which the first switch of the
+// window's keys says once on `errors`.
 SdlOptions sdl_options_from_environment(const CommandLine& line = {},
                                         std::ostream& errors = std::cerr);
 
@@ -55,8 +57,11 @@ struct ProgramRun {
 // The run that the command line `argv` and the environment ask for;
 // --help and --version are answered on `out` and end the program. With
 // --directory, the program goes there once the options have been read; a
-// missing folder there is error 3. --verify reads no KELUMA_* variable: its
-// replay is always the same.
+// missing folder there is error 3. With --installed (and no --directory) it
+// goes into the player's folder, made when it is missing, or where there is
+// none into the installed sprite files' folder, keeping no score and saying
+// so on `errors`. --verify reads no KELUMA_* variable: its replay is always
+// the same.
 ProgramRun program_run_from_command_line(int argc, const char* const* argv, std::ostream& out,
                                          std::ostream& errors);
 
