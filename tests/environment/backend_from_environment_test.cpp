@@ -198,16 +198,21 @@ TEST_F(Environment, AnOptionWinsOverItsVariable) {
     EXPECT_EQ(window.capture_dir, "their-shots");
 }
 
+// --directory, and --installed, whose player's folder the game goes into.
 TEST_F(Environment, WithTheGamesDirectoryThePathsCountFromTheStart) {
     set("KELUMA_VIDEO", "headless");
     set("KELUMA_RECORD", "game.rec");
-    CommandLine line;
-    line.directory = "/somewhere";
-    line.capture = "shots";
-    const std::optional<HeadlessOptions> options = headless_options_from_environment(line);
-    ASSERT_TRUE(options);
-    EXPECT_EQ(options->recording, fs::current_path() / "game.rec");
-    EXPECT_EQ(options->capture_dir, fs::current_path() / "shots");
+    CommandLine directory;
+    directory.directory = "/somewhere";
+    CommandLine installed;
+    installed.installed = "/usr/share/games/keluma";
+    for (CommandLine line : {directory, installed}) {
+        line.capture = "shots";
+        const std::optional<HeadlessOptions> options = headless_options_from_environment(line);
+        ASSERT_TRUE(options);
+        EXPECT_EQ(options->recording, fs::current_path() / "game.rec");
+        EXPECT_EQ(options->capture_dir, fs::current_path() / "shots");
+    }
 }
 
 // Full screen, mute and the window's scale from the settings file, the
@@ -288,16 +293,6 @@ TEST_F(Environment, WithoutAHomeTheWindowKeysSayOnceThatNothingIsKept) {
     options.mute_switched(false);
     EXPECT_EQ(errors.str(), "keluma: HOME is not set; full screen and mute are not kept\n");
     EXPECT_FALSE(fs::exists("relative"));
-}
-
-TEST_F(Environment, WithTheInstalledGameThePathsCountFromTheStart) {
-    set("KELUMA_VIDEO", "headless");
-    CommandLine line;
-    line.installed = "/usr/share/games/keluma";
-    line.record = "game.rec";
-    const std::optional<HeadlessOptions> options = headless_options_from_environment(line);
-    ASSERT_TRUE(options);
-    EXPECT_EQ(options->recording, fs::current_path() / "game.rec");
 }
 
 TEST_F(Environment, ABadSettingStopsAndNamesTheVariableInTheWindowAndHeadless) {
