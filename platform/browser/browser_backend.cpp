@@ -199,10 +199,15 @@ private:
     }
 
     // Machine time stands still and the loudspeaker is silent while the
-    // page pauses; held keys are let go.
+    // page pauses, from the pause's moment on: what the sound was told
+    // ahead of it is taken back, so that going on sounds only the rest of a
+    // tone. Held keys are let go.
     void pause() {
         PageKeyEvents::of_page().release_all();
         PageKeyEvents::of_page().take_in(clock_);
+        if (paced_) {
+            audio_.stands_still(wait_.pacing().real_of(clock_.now()));
+        }
         const Micros paused_at = page_micros();
         while ((controls_ & PAGE_PAUSED) != 0 && (controls_ & PAGE_CLOSING) == 0) {
             present_if_due(page_micros());

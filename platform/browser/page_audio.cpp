@@ -25,4 +25,10 @@ void PageAudio::reached(Micros now, Micros known) {
     }
 }
 
+void PageAudio::stands_still(Micros at) {
+    known_ = at;
+    told_of_change_ = true;
+    keluma_page_sound_known(static_cast<double>(at));
+}
+
 }  // namespace keluma

@@ -4,10 +4,11 @@
 // thread. The program hands over each tone change with its moment on the
 // page's clock (performance.now()); each sounds LATENCY after its moment,
 // wherever the page's main thread happens to be then, as long as it was
-// handed over in time. The sound is opened once the page has painted its
-// first picture (page.js), or at the first gesture before; the browser lets
-// it start only after a gesture: until then the page shows the note
-// #sound-note.
+// handed over in time. Browsers let the sound start only in a gesture: the
+// context is made and resumed in the handler of the first one, and until
+// then the page shows the note #sound-note. While nothing sounds for QUIET
+// seconds, and while the game pauses, the context is suspended, and it is
+// resumed for the next tone.
 var kelumaAudio = (function () {
   // From a moment on the page's clock to its sound at the output, at least.
   const LATENCY = 0.1;
@@ -21,12 +22,30 @@ var kelumaAudio = (function () {
   const LOOK = 0.1;
   const FOLLOW = 1 / 256;
   const JUMP = 0.02;
+  // The output's stamp is believed when its performanceTime lies less than
+  // STRAY before the page's clock and no more than STAMP_AHEAD (the clocks'
+  // rounding) after it: WebKit's runs ahead by the context's age. Else the
+  // tie is made from currentTime and the latencies.
+  const STRAY = 0.5;
+  const STAMP_AHEAD = 0.002;
+  // Silence this long suspends the context: longer than any rest of the
+  // melody and of the game's sounds, shorter than the 1.9 s between two
+  // chirps of the devils.
+  const QUIET = 1;
+  // A resume this quick is in time for the tone that asks for it (the
+  // latency less what the audio thread renders ahead); a browser whose
+  // resumes are slower keeps its sound running through silence.
+  const QUICK_RESUME = 0.02;
+  // A pause's end waits this long at most for the sound to run again.
+  const LONGEST_RESUME = 3;
   // Messages kept while the sound does not play yet, at most.
   const MOST_WAITING = 512;
   // The kinds of message (speaker_worklet.js).
   const CHANGE = 0;
   const KNOWN = 1;
 
+  const Context = window.AudioContext || window.webkitAudioContext;
+  const possible = Boolean(Context && window.AudioWorkletNode);
   const note = document.getElementById("sound-note");
   let context = null;
   let node = null;
@@ -35,16 +54,26 @@ var kelumaAudio = (function () {
   let lookedAt = 0;  // page seconds
   const waiting = [];  // kind, page seconds, value: three numbers a message
   let sending = false;
+  let suspended = false;  // by the page, for silence or a pause
+  let sounding = false;
+  let quietTimer = 0;
+  let resumesQuickly = false;  // until a trial shows it
+
+  // The browser lets the sound start now (where it tells).
+  function activated() {
+    return !navigator.userActivation || navigator.userActivation.isActive;
+  }
 
   function start() {
-    const AudioContext = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContext || !window.AudioWorkletNode) return;
+    if (!possible || !activated()) return;
     if (!context) {
-      context = new AudioContext({latencyHint: "interactive"});
-      context.onstatechange = showState;
+      context = new Context({latencyHint: "interactive"});
+      context.onstatechange = stateChanged;
       load().catch(error => console.error("sound: " + error));
+      tryResumes();
+      quietIn(QUIET);
     }
-    if (context.state !== "running") context.resume().catch(() => {});
+    if (!suspended && context.state !== "running") context.resume().catch(() => {});
     showState();
   }
 
@@ -60,24 +89,82 @@ var kelumaAudio = (function () {
       {numberOfInputs: 0, outputChannelCount: [1], processorOptions: {wasm: bytes}});
     node.connect(context.destination);
     latency = Math.max(LATENCY, (context.baseLatency || 0) + (context.outputLatency || 0) + MARGIN);
+    send();
   }
 
-  function showState() {
-    if (note) note.hidden = context.state === "running";
+  // Whether the browser resumes a suspended context quickly, tried once on
+  // a context of its own, so that the game's sound never waits for the
+  // trial (Firefox takes up to 2 s here).
+  function tryResumes() {
+    const trial = new Context();
+    const timed = async () => {
+      await trial.resume();
+      await trial.suspend();
+      const from = performance.now();
+      await trial.resume();
+      resumesQuickly = performance.now() - from <= QUICK_RESUME * 1000;
+    };
+    timed().catch(() => {}).finally(() => trial.close().catch(() => {}));
+  }
+
+  function suspend() {
+    if (!context || suspended || context.state !== "running") return;
+    suspended = true;
+    context.suspend().catch(() => {});
+  }
+  // Resumes the context the page suspended; the promise is kept once it
+  // runs again, or after LONGEST_RESUME.
+  function resume() {
+    if (!suspended) return Promise.resolve();
+    suspended = false;
+    const from = performance.now();
+    const resumed = context.resume()
+      .then(() => {
+        if (performance.now() - from > QUICK_RESUME * 1000) resumesQuickly = false;
+      })
+      .catch(() => {});
+    return Promise.race([resumed, new Promise(done => setTimeout(done, LONGEST_RESUME * 1000))]);
+  }
+  function quietIn(seconds) {
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      if (!sounding && resumesQuickly) suspend();
+    }, Math.max(0, seconds) * 1000);
+  }
+
+  function stateChanged() {
+    showState();
     if (context.state !== "running") offset = null;
+    else if (waiting.length > 0) send();
+  }
+  // The note asks for a gesture while the browser holds the sound back.
+  function showState() {
+    const held = possible && (!context || (context.state !== "running" && !suspended));
+    note.style.visibility = held ? "visible" : "hidden";
   }
 
   // Whether the audio clock is tied to the page's, so that messages go.
   function tied() {
     if (!node || context.state !== "running") return false;
-    if (offset !== null && performance.now() / 1000 < lookedAt + LOOK) return true;
-    const stamp = context.getOutputTimestamp();
-    if (!(stamp.performanceTime > 0)) return false;
-    lookedAt = stamp.performanceTime / 1000;
-    const now = stamp.contextTime - lookedAt;
-    if (offset === null || Math.abs(now - offset) > JUMP) offset = now;
-    else offset += (now - offset) * FOLLOW;
+    const now = performance.now() / 1000;
+    if (offset !== null && now < lookedAt + LOOK) return true;
+    const seen = audioMinusPage(now);
+    if (Number.isNaN(seen)) return false;
+    lookedAt = now;
+    if (offset === null || Math.abs(seen - offset) > JUMP) offset = seen;
+    else offset += (seen - offset) * FOLLOW;
     return true;
+  }
+  // The audio clock minus the page's at page time `now` (seconds), or NaN
+  // while the output has not stamped a sample yet.
+  function audioMinusPage(now) {
+    if (context.getOutputTimestamp) {
+      const stamp = context.getOutputTimestamp();
+      if (!(stamp.contextTime > 0)) return NaN;
+      const at = stamp.performanceTime / 1000;
+      if (at > now - STRAY && at <= now + STAMP_AHEAD) return stamp.contextTime - at;
+    }
+    return context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0) - now;
   }
 
   // The messages of a task go over together, once it has run.
@@ -99,17 +186,40 @@ var kelumaAudio = (function () {
     waiting.length = 0;
   }
 
-  for (const gesture of ["keydown", "keyup", "pointerdown", "pointerup", "touchend"]) {
+  for (const gesture of ["keydown", "pointerdown", "pointerup", "touchend", "click"]) {
     window.addEventListener(gesture, start, true);
   }
+  if (!possible) note.textContent = "Dieser Browser kann hier keinen Ton spielen.";
+  showState();
 
   return {
     // Tries to start the sound (the browser may refuse without a gesture).
     start,
     // The loudspeaker changes to `hz` (0: silence) at `pageMicros`.
-    change(pageMicros, hz) { post(CHANGE, pageMicros, hz); },
+    change(pageMicros, hz) {
+      post(CHANGE, pageMicros, hz);
+      sounding = hz !== 0;
+      if (sounding) {
+        clearTimeout(quietTimer);
+        resume();
+      } else {
+        quietIn(pageMicros / 1e6 + latency + QUIET - performance.now() / 1000);
+      }
+    },
     // The machine's sound is known up to `pageMicros`: beyond, it falls silent.
     knownUntil(pageMicros) { post(KNOWN, pageMicros, 0); },
+    // The game pauses (`paused`) or goes on: paused, the context is
+    // suspended once the sound has faded; going on, the promise is kept
+    // when it runs again.
+    hold(paused) {
+      clearTimeout(quietTimer);
+      if (paused) {
+        quietTimer = setTimeout(suspend, (latency + MARGIN) * 1000);
+        return Promise.resolve();
+      }
+      if (!sounding) quietIn(QUIET);
+      return resume();
+    },
     // The latency in seconds from a moment on the page's clock to its sound.
     latency() { return latency; },
   };

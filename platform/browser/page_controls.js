@@ -1,29 +1,50 @@
 "use strict";
 // The page's own controls and the tab's state, which the program reads
 // (keluma_page_controls): Pause (its button, the keys Pause and F9, and the
-// tab while it is hidden), the sound on and off (its button and F8), the
-// tab's end (closed, reloaded or left), which ends the game as a closed
-// window does; the fullscreen button, and after the farewell a button that
-// plays again.
+// tab while it is hidden; the game goes on once its sound runs again), the
+// sound on and off (its button and F8), the tab's end (closed, reloaded or
+// left), which ends the game as a closed window does; and after the
+// farewell a button that plays again.
 var kelumaControls = (function () {
   // The bits of keluma_page_controls (platform/browser/page.hpp).
   const PAUSED = 1;
   const MUTED = 2;
   const CLOSING = 4;
 
-  const game = document.getElementById("game");
   const pauseButton = document.getElementById("pause");
   const soundButton = document.getElementById("sound");
   let paused = false;
   let muted = false;
   let closing = false;
+  let soundHeld = false;
+  let soundReturning = false;  // after a pause, until the sound runs again
+
+  function holding() {
+    return paused || document.hidden;
+  }
+  // The sound rests while the game pauses.
+  function holdSound() {
+    if (holding() === soundHeld) return;
+    soundHeld = holding();
+    if (soundHeld) {
+      kelumaAudio.hold(true);
+      return;
+    }
+    soundReturning = true;
+    kelumaAudio.hold(false).then(() => {
+      soundReturning = false;
+      show();
+      kelumaPage.wakeSoon();
+    });
+  }
 
   function show() {
     pauseButton.textContent = paused ? "Weiter" : "Pause";
     pauseButton.setAttribute("aria-pressed", String(paused));
     soundButton.textContent = muted ? "Ton an" : "Ton aus";
     soundButton.setAttribute("aria-pressed", String(muted));
-    document.body.dataset.paused = String(paused || document.hidden);
+    holdSound();
+    document.body.dataset.paused = String(holding() || soundReturning);
   }
   function togglePause() {
     paused = !paused;
@@ -45,11 +66,7 @@ var kelumaControls = (function () {
 
   button("pause", togglePause);
   button("sound", toggleSound);
-  button("fullscreen", () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else game.requestFullscreen();
-  });
-  button("again", () => location.reload());
+  button("again", () => kelumaPage.again());
   document.addEventListener("visibilitychange", () => {
     show();
     kelumaPage.wakeSoon();
@@ -64,10 +81,10 @@ var kelumaControls = (function () {
   return {
     // Milliseconds of machine time, as the program last said.
     machineMs: 0,
-    paused: () => paused || document.hidden,
+    paused: () => holding() || soundReturning,
     closing: () => closing,
     bits() {
-      return (paused || document.hidden ? PAUSED : 0) | (muted ? MUTED : 0) | (closing ? CLOSING : 0);
+      return (holding() || soundReturning ? PAUSED : 0) | (muted ? MUTED : 0) | (closing ? CLOSING : 0);
     },
     // The page's keys, which never reach the game; whether `event` is one.
     key(event) {

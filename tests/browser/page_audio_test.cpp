@@ -69,5 +69,20 @@ TEST(PageAudio, TellsThePageEachChangeAndHowFarTheSoundIsKnown) {
     }
 }
 
+// A pause takes back what the page was told ahead of it: the sound is
+// known up to the pause's moment only, and after it the page hears again
+// how far the sound is known.
+TEST(PageAudio, APauseTakesBackTheSoundToldAheadOfIt) {
+    PageAudio audio;
+    audio.tone_change(10 * MS, 440);
+    audio.reached(10 * MS, 276 * MS);
+    page_told.clear();
+    audio.stands_still(40 * MS);
+    EXPECT_EQ(page_told, std::vector<std::string>{"known 40000"});
+    page_told.clear();
+    audio.reached(5040 * MS, 5276 * MS);
+    EXPECT_EQ(page_told, std::vector<std::string>{"known 5140000"});
+}
+
 }  // namespace
 }  // namespace keluma

@@ -29,7 +29,8 @@ const SOUND_TIMEOUT_MS = 5000;
 const AUDIBLE = 0.05;
 
 // An init script: what reaches the destination of the page's audio passes
-// a tap that keeps the peak of each block of samples.
+// a tap that keeps the peak of each block of samples; the context is
+// window.audioContext.
 function tapAudioOutput() {
   window.audioPeaks = [];
   const connect = AudioNode.prototype.connect;
@@ -38,6 +39,7 @@ function tapAudioOutput() {
     if (!(target instanceof AudioDestinationNode)) return connect.call(this, target, ...rest);
     let tap = taps.get(target);
     if (!tap) {
+      window.audioContext = target.context;
       tap = target.context.createGain();
       const recorder = target.context.createScriptProcessor(1024, 1, 1);
       recorder.onaudioprocess = event => {
@@ -61,7 +63,9 @@ async function expectSilence(page, what) {
   await takePeaks(page);
   await page.waitForTimeout(SILENT_MS);
   const peaks = await takePeaks(page);
-  assert.ok(peaks.length > 0 && Math.max(...peaks) < 1e-4, `${what}: the output is silent (${Math.max(...peaks)})`);
+  const suspended = await page.evaluate(() => window.audioContext.state === "suspended");
+  assert.ok(suspended || (peaks.length > 0 && Math.max(...peaks) < 1e-4),
+    `${what}: the output is silent (${Math.max(...peaks)}) or suspended`);
 }
 async function expectSound(page, what) {
   for (const deadline = Date.now() + SOUND_TIMEOUT_MS; Date.now() < deadline;) {
@@ -103,6 +107,7 @@ t.run(async () => {
       assert.ok((await t.canvasRgb(page)).equals(picture), `${way.how}: the picture stands still`);
 
       await way.goOn(page);
+      await page.waitForFunction(() => document.body.dataset.paused === "false");
       await page.clock.runFor(PLAYED_MS);
       const movedOn = (await t.machineMs(page)) - stoodAt;
       assert.ok(movedOn > PLAYED_MS - 50 && movedOn <= PLAYED_MS + 20,
