@@ -90,7 +90,7 @@ add_dependencies(keluma keluma_speaker)
 # icons drawn from the pug, and the service worker that keeps them all, its
 # version a hash of them.
 set(page_scripts page_audio.js page.js page_storage.js page_controls.js page_touch.js
-                 page_offline.js)
+                 page_fullscreen.js page_fit.js page_offline.js)
 set(page_copied index.html keluma.webmanifest)
 set(page_icons icon-192.png icon-512.png)
 set(page_files index.html page.js keluma.webmanifest ${page_icons} keluma.js keluma.wasm

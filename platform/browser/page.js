@@ -1,11 +1,13 @@
 "use strict";
 // The page around the game (keluma.js): the canvas, the keys, the
-// gamepads, the program's sleeps and the terminal's text. Its helpers,
-// which the build joins to it in the page's one script: page_audio.js (the
-// sound, before it), page_storage.js (the game's files), page_controls.js (the page's buttons
-// and keys, the tab's state), page_touch.js (the touch controls and the
-// text field), page_offline.js (the service worker). The program calls in
-// through page_imports.js.
+// gamepads, the program's sleeps, its runs and the terminal's text. Its
+// helpers, which the build joins to it in the page's one script:
+// page_audio.js (the sound, before it), page_storage.js (the game's files),
+// page_controls.js (the page's buttons and keys, the tab's state),
+// page_touch.js (the touch controls and the text field),
+// page_fullscreen.js (full screen), page_fit.js (the picture's size where
+// CSS cannot give it), page_offline.js (the service worker). The program
+// calls in through page_imports.js.
 var kelumaPage = (function () {
   const WIDTH = 640;
   const HEIGHT = 350;
@@ -29,7 +31,7 @@ var kelumaPage = (function () {
   let padPressed = false;
   let padsFound = 0;
   let padsLookedAt = -Infinity;
-  let shownOnce = false;
+  let running = false;  // the program, between its start and its end
 
   function setState(state) {
     document.body.dataset.state = state;
@@ -52,7 +54,7 @@ var kelumaPage = (function () {
   // A key event for the game: its KeyboardEvent.key and .code; whether the
   // game took it.
   function passKey(down, key, code, repeat = false, modifiers = {}) {
-    if (!Module.calledRun || (down && kelumaControls.paused())) return false;
+    if (!running || (down && kelumaControls.paused())) return false;
     const strings = [key, code].map(s => new TextEncoder().encode(s + "\0"));
     const stack = Module.stackSave();
     const pointers = strings.map(bytes => {
@@ -71,7 +73,7 @@ var kelumaPage = (function () {
   }
   // Text for the game (from the text field), typed as its characters.
   function passText(text) {
-    if (!Module.calledRun || kelumaControls.paused() || text === "") return;
+    if (!running || kelumaControls.paused() || text === "") return;
     const bytes = new TextEncoder().encode(text + "\0");
     const stack = Module.stackSave();
     const pointer = Module.stackAlloc(bytes.length);
@@ -96,7 +98,7 @@ var kelumaPage = (function () {
     if (!fromTextField(event)) passKeyEvent(event, false);
   });
   window.addEventListener("blur", () => {
-    if (Module.calledRun) Module._keluma_keys_released();
+    if (running) Module._keluma_keys_released();
   });
   window.addEventListener("gamepadconnected", () => {
     padsLookedAt = -Infinity;
@@ -136,20 +138,30 @@ var kelumaPage = (function () {
       .finally(() => Module.removeRunDependency("input"));
   }
 
-  window.Module = {
-    preRun: [readAddress],
-    print: text => print(text),
-    printErr: text => print(text, "error"),
-    // The code compiled since the page began to load (index.html).
-    instantiateWasm(imports, receive) {
-      kelumaCode
-        .then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
-        .catch(error => print("keluma.wasm: " + error, "error"));
-      return {};
-    },
-    onRuntimeInitialized: () => kelumaStorage.restore(Module.FS, GAME_DIR),
-    onAbort: () => setState("ended"),
-  };
+  // The program's settings for one run of keluma.js.
+  function program() {
+    return {
+      preRun: [readAddress],
+      print: text => print(text),
+      printErr: text => print(text, "error"),
+      // The code compiled since the page began to load (index.html).
+      instantiateWasm(imports, receive) {
+        kelumaCode
+          .then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
+          .catch(error => print("keluma.wasm: " + error, "error"));
+        return {};
+      },
+      onRuntimeInitialized: () => {
+        kelumaStorage.restore(Module.FS, GAME_DIR);
+        running = true;
+      },
+      onAbort: () => {
+        running = false;
+        setState("ended");
+      },
+    };
+  }
+  window.Module = program();
   setState("loading");
   canvas.focus();
 
@@ -158,6 +170,20 @@ var kelumaPage = (function () {
     passText,
     typable,
     wakeSoon,
+    // After the farewell, the program runs again in the page, its files
+    // kept (keluma.js once more, on the code compiled already).
+    again() {
+      if (document.body.dataset.state !== "ended") return;
+      terminal.textContent = "";
+      context.clearRect(0, 0, WIDTH, HEIGHT);
+      image.data.fill(0);
+      window.Module = program();
+      setState("loading");
+      const script = document.createElement("script");
+      script.src = "keluma.js";
+      document.body.appendChild(script);
+      canvas.focus();
+    },
     // Wakes the sleeping program at once; it runs before this returns.
     wakeNow() {
       try {
@@ -191,23 +217,18 @@ var kelumaPage = (function () {
         timer = setTimeout(wake, 0);
       });
     },
-    // The rows from `top` on of the picture `rgba` onto the canvas. Once
-    // the first picture is painted, the sound is opened (which takes the
-    // main thread a while, the first time far longer than a frame).
+    // The rows from `top` on of the picture `rgba` onto the canvas.
     show(rgba, top, count) {
       const from = 4 * WIDTH * top;
       image.data.set(rgba.subarray(from, from + 4 * WIDTH * count), from);
       context.putImageData(image, 0, 0, 0, top, WIDTH, count);
-      if (!shownOnce) {
-        shownOnce = true;
-        requestAnimationFrame(() => setTimeout(kelumaAudio.start, 0));
-      }
     },
     screen(shown) {
       document.body.dataset.screen = shown ? "graphics" : "text";
       if (shown) canvas.focus();
     },
     ended() {
+      running = false;
       kelumaStorage.keep(Module.FS, GAME_DIR, true);
       kelumaTouch.lineInput(-1);
       setState("ended");

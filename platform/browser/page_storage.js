@@ -4,11 +4,13 @@
 // files are read anew from the storage before the game goes on, so that the
 // game, which reads the highscore list before it enters a score, never
 // writes a stale list over another tab's. Storage that is forbidden or full
-// is said on the page; the game goes on with its files in memory.
+// is said on the page; the game goes on with its files kept in the page's
+// memory, from which a new run of the program in the page takes them.
 var kelumaStorage = (function () {
   const PREFIX = "keluma:";
   const note = document.getElementById("note");
   const kept = {};  // name: the file's signature when it was stored or restored
+  const unstored = new Map();  // name: the bytes of a file the storage did not take
   let stale = false;
   let used = false;  // the game has gone to its files since they were kept
   let storage = null;
@@ -60,23 +62,41 @@ var kelumaStorage = (function () {
     return btoa(binary);
   }
 
-  // The stored files into the game's directory, replacing what it holds.
+  // The stored files into the game's directory, replacing what it holds,
+  // and those the storage did not take.
   function restore(FS, dir) {
     FS.mkdirTree(dir);
     FS.chdir(dir);
     stale = false;
-    if (!storage) return;
-    try {
-      for (let i = 0; i < storage.length; ++i) {
-        const key = storage.key(i);
-        if (!key.startsWith(PREFIX)) continue;
-        const name = key.slice(PREFIX.length);
-        const path = dir + "/" + name;
-        FS.writeFile(path, decode(storage.getItem(key)));
-        kept[name] = signature(FS, path);
+    const put = (name, bytes) => {
+      const path = dir + "/" + name;
+      FS.writeFile(path, bytes);
+      kept[name] = signature(FS, path);
+    };
+    if (storage) {
+      try {
+        for (let i = 0; i < storage.length; ++i) {
+          const key = storage.key(i);
+          if (key.startsWith(PREFIX) && !unstored.has(key.slice(PREFIX.length))) {
+            put(key.slice(PREFIX.length), decode(storage.getItem(key)));
+          }
+        }
+      } catch (error) {
+        fail(error);
       }
+    }
+    unstored.forEach((bytes, name) => put(name, bytes));
+  }
+
+  // Whether the storage took the file.
+  function stored(name, bytes) {
+    if (!storage) return false;
+    try {
+      storage.setItem(PREFIX + name, encode(bytes));
+      return true;
     } catch (error) {
       fail(error);
+      return false;
     }
   }
 
@@ -92,18 +112,16 @@ var kelumaStorage = (function () {
     // The files the game has changed into the storage (after it has gone
     // to them, or `always`).
     keep(FS, dir, always = false) {
-      if (!storage || !(used || always)) return;
+      if (!(used || always)) return;
       used = false;
       for (const name of FS.readdir(dir)) {
         const path = dir + "/" + name;
         if (!isKept(name) || !FS.isFile(FS.stat(path).mode)) continue;
         const now = signature(FS, path);
         if (kept[name] === now) continue;
-        try {
-          storage.setItem(PREFIX + name, encode(FS.readFile(path)));
-        } catch (error) {
-          fail(error);
-        }
+        const bytes = FS.readFile(path);
+        if (stored(name, bytes)) unstored.delete(name);
+        else unstored.set(name, bytes);
         kept[name] = now;
       }
     },

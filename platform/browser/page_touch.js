@@ -1,9 +1,11 @@
 "use strict";
 // The touch controls beside the picture: the cross of the arrow keys,
-// Return and Escape, each held as long as a finger holds it (the game's
-// typematic repeats it, as for a key); and the text field that the page
-// offers while the game reads a line, so that the device's own keyboard
-// types it. Shown on touch screens until a keyboard is used, and on demand.
+// Return and Escape, and the keys that the game's questions wait for (J,
+// N, the space bar, the digits), each held as long as a finger holds it
+// (the game's typematic repeats it, as for a key); and the text field that
+// the page offers while the game reads a line, which the player taps for
+// the device's own keyboard. Shown on touch screens until a keyboard is
+// used, and on demand.
 var kelumaTouch = (function () {
   const field = document.getElementById("line");
   const touchButton = document.getElementById("touch");
@@ -27,7 +29,8 @@ var kelumaTouch = (function () {
     chosen = !shown();
     show();
   });
-  coarse.addEventListener("change", show);
+  if (coarse.addEventListener) coarse.addEventListener("change", show);
+  else coarse.addListener(show);
 
   // Each control is a key of its own, held from its touch to its release.
   for (const control of document.querySelectorAll(".touch button")) {
@@ -103,7 +106,6 @@ var kelumaTouch = (function () {
         field.value = "";
         typed = [];
         field.maxLength = maxChars;
-        if (shown()) field.focus();
       } else if (document.activeElement === field) {
         field.blur();
         document.getElementById("screen").focus();

@@ -82,10 +82,10 @@ async function pageSound(browser, url, script, seconds, hindrance) {
     await devtools.send("Emulation.setCPUThrottlingRate", {rate: SLOWDOWN});
   }
   await page.goto(url + "?input=" + path.basename(script));
-  assert.strictEqual(await page.textContent("#sound-note"), "tap or press a key for sound");
-  await page.click("#sound-note");
-  await page.waitForFunction(() => document.getElementById("sound-note").hidden, null,
-    {timeout: SCREEN_TIMEOUT});
+  assert.strictEqual(await page.textContent("#sound-note"), "Für den Ton tippen oder eine Taste drücken");
+  await page.click("#sound-note", {force: true});
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("sound-note")).visibility === "hidden",
+    null, {timeout: SCREEN_TIMEOUT});
   await page.waitForTimeout(seconds * 1000);
   const sound = await recordedSound(page);
   assert.deepStrictEqual(problems, [], "errors on the page");

@@ -1,7 +1,7 @@
 "use strict";
 // A phone plays, with Chromium's touch emulation, in portrait and in
 // landscape, on a clock of the test's own: the name typed with the device's
-// keyboard into the text field that the page focuses (an umlaut reaches
+// keyboard into the text field, tapped for it (an umlaut reaches
 // the game in its code page; a character the code page lacks goes from the
 // field as from the game, so that a Backspace after it takes the same
 // character from both), Return tapped, the demo's first level played
@@ -112,8 +112,11 @@ t.run(async () => {
       await t.waitForState(page, "waiting", {clock: true});
 
       await page.clock.runFor(100);
+      assert.notStrictEqual(await page.evaluate(() => document.activeElement.id), "line",
+        `${where}: the device's keyboard waits to be asked for`);
+      await page.tap("#line");
       assert.strictEqual(await page.evaluate(() => document.activeElement.id), "line",
-        `${where}: the text field is focused for the name`);
+        `${where}: a tap on the text field takes the name`);
       // The name and a character the code page lacks; a Backspace, which
       // takes the name's last letter, typed again.
       for (const [keys, field] of [[NAME + "\u20ac", NAME], ["Backspace", NAME.slice(0, -1)],
