@@ -38,6 +38,9 @@ var kelumaAudio = (function () {
   const QUICK_RESUME = 0.02;
   // A pause's end waits this long at most for the sound to run again.
   const LONGEST_RESUME = 3;
+  // While the context runs but its clock is not tied yet (it has just
+  // started), the tie is tried this often (ms).
+  const TIE_RETRY = 4;
   // Messages kept while the sound does not play yet, at most.
   const MOST_WAITING = 512;
   // The kinds of message (speaker_worklet.js).
@@ -54,10 +57,12 @@ var kelumaAudio = (function () {
   let lookedAt = 0;  // page seconds
   const waiting = [];  // kind, page seconds, value: three numbers a message
   let sending = false;
+  let retry = 0;
   let suspended = false;  // by the page, for silence or a pause
   let sounding = false;
   let quietTimer = 0;
   let resumesQuickly = false;  // until a trial shows it
+  let startedAt = 0;  // the context's time when it last started
 
   // The browser lets the sound start now (where it tells).
   function activated() {
@@ -117,6 +122,7 @@ var kelumaAudio = (function () {
   function resume() {
     if (!suspended) return Promise.resolve();
     suspended = false;
+    startedAt = context.currentTime;
     const from = performance.now();
     const resumed = context.resume()
       .then(() => {
@@ -156,11 +162,12 @@ var kelumaAudio = (function () {
     return true;
   }
   // The audio clock minus the page's at page time `now` (seconds), or NaN
-  // while the output has not stamped a sample yet.
+  // while the output has not stamped a sample since the context started
+  // (a stamp from before a suspension tells of the clock before it).
   function audioMinusPage(now) {
     if (context.getOutputTimestamp) {
       const stamp = context.getOutputTimestamp();
-      if (!(stamp.contextTime > 0)) return NaN;
+      if (!(stamp.contextTime > startedAt)) return NaN;
       const at = stamp.performanceTime / 1000;
       if (at > now - STRAY && at <= now + STAMP_AHEAD) return stamp.contextTime - at;
     }
@@ -179,6 +186,12 @@ var kelumaAudio = (function () {
     sending = false;
     if (!tied()) {
       if (waiting.length > 3 * MOST_WAITING) waiting.splice(0, waiting.length - 3 * MOST_WAITING / 2);
+      if (node && context.state === "running" && !retry) {
+        retry = setTimeout(() => {
+          retry = 0;
+          if (waiting.length > 0) send();
+        }, TIE_RETRY);
+      }
       return;
     }
     for (let i = 1; i < waiting.length; i += 3) waiting[i] += offset + latency;

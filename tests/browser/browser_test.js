@@ -17,7 +17,8 @@
 const assert = require("assert");
 const path = require("path");
 const t = require("./page_testing.js");
-const {installTap, recordedSound, tonesIn, tonesOfLog, wavSound} = require("./sound_tap.js");
+const {assertTonesAsLogged, assertWithin, installTap, recordedSound, tonesIn, tonesOfLog, wavSound} =
+  require("./sound_tap.js");
 
 const args = t.testArguments();
 const SCREEN_TIMEOUT = 20000;
@@ -29,8 +30,6 @@ const CHIRP = path.join(__dirname, "chirp.txt");
 // How long the page's sound is listened to for each script (seconds).
 const MELODY_HEARD = 7;
 const CHIRP_HEARD = 6.5;
-// How far a tone's onset and length in the page may lie from the machine's.
-const TONE_TOLERANCE = 0.002;
 // How far the chirp's zero crossings may lie from those of the headless
 // sound.wav (seconds), after its first: 14 of its changes lost or late
 // by 1 ms shift the later ones by more.
@@ -49,16 +48,6 @@ async function holdButton(page, button, meanwhile) {
   await press(true);
   await meanwhile();
   await press(false);
-}
-
-// The frequency that the PC's timer gives for `hz`.
-function timerFrequency(hz) {
-  return 1193182 / Math.floor(1193182 / hz);
-}
-
-function assertWithin(actual, expected, tolerance, what) {
-  assert.ok(Math.abs(actual - expected) <= tolerance,
-    `${what}: ${actual} instead of ${expected} (within ${tolerance})`);
 }
 
 // The page plays `script` at the real pace, its sound started by a tap on
@@ -91,37 +80,6 @@ async function pageSound(browser, url, script, seconds, hindrance) {
   assert.deepStrictEqual(problems, [], "errors on the page");
   await page.close();
   return sound;
-}
-
-// The page's tones against the machine's sound.log: each tone that was
-// heard whole, in order, its onset at its moment plus one latency, its
-// length and (for a steady tone) its frequency as logged.
-function assertTonesAsLogged(name, heard, log) {
-  const got = tonesIn(heard);
-  const want = tonesOfLog(log);
-  assert.ok(got.length > 0, `${name}: no sound from the page`);
-  const offsets = got.slice(0, want.length).map((tone, i) => tone.onset - want[i].onset);
-  const latency = offsets.sort((a, b) => a - b)[offsets.length >> 1];
-  const end = (heard.first + heard.samples.length) / heard.rate;
-  const whole = want.filter(tone => tone.onset + tone.length + latency < end - 0.02);
-  assert.ok(whole.length > 0, `${name}: no tone heard whole`);
-  try {
-    whole.forEach((tone, i) => {
-      const what = `${name}: tone ${i + 1} (${tone.hz} Hz at ${tone.onset} s)`;
-      assert.ok(i < got.length, `${what} is missing`);
-      assertWithin(got[i].onset - latency, tone.onset, TONE_TOLERANCE, `${what}, its onset`);
-      assertWithin(got[i].length, tone.length, TONE_TOLERANCE, `${what}, its length`);
-      if (tone.steady) assertWithin(got[i].hz / timerFrequency(tone.hz), 1, 0.01, `${what}, its frequency`);
-    });
-  } catch (error) {
-    const late = got.map((tone, i) => want[i] && `${want[i].onset} s: ${tone.hz.toFixed(0)} Hz, ` +
-      `${((tone.onset - latency - want[i].onset) * 1000).toFixed(2)} ms late, ` +
-      `${((tone.length - want[i].length) * 1000).toFixed(2)} ms longer`);
-    error.message += `\n${name}, each tone from the page against the log:\n${late.join("\n")}`;
-    throw error;
-  }
-  assert.ok(got.length <= whole.length + 1, `${name}: ${got.length} tones from the page, ${whole.length} logged`);
-  return got;
 }
 
 // The chirp, a tone of many changes, crosses zero where the headless

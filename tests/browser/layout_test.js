@@ -42,26 +42,8 @@ function boxes(page) {
   });
 }
 
-function inside(box, width, height) {
-  return box.left >= -0.5 && box.top >= -0.5 && box.right <= width + 0.5 && box.bottom <= height + 0.5;
-}
 function overlap(a, b) {
   return a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
-}
-
-// The picture whole in the viewport, at 4:3, centred in its stage and
-// filling it in one direction.
-function checkPicture(screen, measured, what) {
-  const {canvas, stage} = measured;
-  const where = `${screen.name} (${screen.width}x${screen.height}) ${what}`;
-  assert.ok(inside(canvas, screen.width, screen.height), `${where}: the picture is whole on the screen`);
-  assert.ok(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01,
-    `${where}: the picture at 4:3, not ${canvas.width}x${canvas.height}`);
-  assert.ok(Math.abs(canvas.width - stage.width) <= 1 || Math.abs(canvas.height - stage.height) <= 1,
-    `${where}: the picture as large as its place allows`);
-  assert.ok(Math.abs(canvas.left + canvas.right - stage.left - stage.right) <= 2 &&
-            Math.abs(canvas.top + canvas.bottom - stage.top - stage.bottom) <= 2,
-    `${where}: the picture centred`);
 }
 
 t.run(() => t.withBrowser(args, async ({browser, url}) => {
@@ -75,12 +57,12 @@ t.run(() => t.withBrowser(args, async ({browser, url}) => {
     await t.waitForState(page, "waiting");
 
     const measured = await boxes(page);
-    checkPicture(screen, measured, "in the page");
+    t.checkPicture(screen, measured, "in the page");
     assert.ok(Math.abs(measured.canvas.left + measured.canvas.right - screen.width) <= 2,
       `${screen.name}: the picture centred on the screen`);
     assert.strictEqual(measured.touch, screen.touch, `${screen.name}: touch controls shown on touch screens`);
     for (const control of measured.controls) {
-      assert.ok(inside(control, screen.width, screen.height), `${screen.name}: "${control.name}" on the screen`);
+      assert.ok(t.inside(control, screen.width, screen.height), `${screen.name}: "${control.name}" on the screen`);
       assert.ok(!overlap(control, measured.canvas), `${screen.name}: "${control.name}" beside the picture`);
     }
     assert.ok(measured.scroll.width <= screen.width && measured.scroll.height <= screen.height,
@@ -94,7 +76,7 @@ t.run(() => t.withBrowser(args, async ({browser, url}) => {
     if (screen.fullscreen) {
       await page.click("#fullscreen");
       await page.waitForFunction(() => document.fullscreenElement !== null);
-      checkPicture(screen, await boxes(page), "in full screen");
+      t.checkPicture(screen, await boxes(page), "in full screen");
     }
     await context.close();
   }

@@ -168,6 +168,39 @@ async function waitForState(page, state, {clock = false} = {}) {
   }
 }
 
+// Whether `box` lies within a viewport of `width` x `height`.
+function inside(box, width, height) {
+  return box.left >= -0.5 && box.top >= -0.5 && box.right <= width + 0.5 && box.bottom <= height + 0.5;
+}
+// The picture whole in the viewport, at 4:3, centred in its stage and
+// filling it in one direction.
+function checkPicture(screen, measured, what) {
+  const {canvas, stage} = measured;
+  const where = `${screen.name} (${screen.width}x${screen.height}) ${what}`;
+  assert.ok(inside(canvas, screen.width, screen.height), `${where}: the picture is whole on the screen`);
+  assert.ok(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01,
+    `${where}: the picture at 4:3, not ${canvas.width}x${canvas.height}`);
+  assert.ok(Math.abs(canvas.width - stage.width) <= 1 || Math.abs(canvas.height - stage.height) <= 1,
+    `${where}: the picture as large as its place allows`);
+  assert.ok(Math.abs(canvas.left + canvas.right - stage.left - stage.right) <= 2 &&
+            Math.abs(canvas.top + canvas.bottom - stage.top - stage.bottom) <= 2,
+    `${where}: the picture centred`);
+}
+
+// The picture's box and its stage's, the viewport's size and what the page
+// would scroll, in the page.
+function pictureLayout(page) {
+  return page.evaluate(() => {
+    const box = element => {
+      const r = element.getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+    };
+    const root = document.documentElement;
+    return {canvas: box(document.getElementById("screen")), stage: box(document.getElementById("stage")),
+            width: innerWidth, height: innerHeight, scroll: {width: root.scrollWidth, height: root.scrollHeight}};
+  });
+}
+
 async function storedList(page) {
   const stored = await page.evaluate(key => localStorage.getItem(key), STORED_LIST);
   return stored === null ? null : Buffer.from(stored, "base64");
@@ -225,6 +258,6 @@ function run(main) {
 
 module.exports = {
   WIDTH, HEIGHT, DEMO, STORED_LIST, testArguments, workFolder, headlessFolder, highscoreFile, entries,
-  headless, canvasRgb, titleOnCanvas, titleShown, rowsFrom, pixelsChanged, waitForScreen, waitForState, storedList, terminalText, machineMs,
+  headless, canvasRgb, inside, checkPicture, pictureLayout, titleOnCanvas, titleShown, rowsFrom, pixelsChanged, waitForScreen, waitForState, storedList, terminalText, machineMs,
   hiddenAtWill, setHidden, withBrowser, run,
 };

@@ -1,4 +1,5 @@
 "use strict";
+const assert = require("assert");
 // The page's audio output as it is played: an init script puts a tap (an
 // audio worklet of the test's own) beside every connection to the audio
 // context's output, which keeps the samples with their frames; the
@@ -122,4 +123,49 @@ function wavSound(bytes) {
   }
 }
 
-module.exports = {installTap, recordedSound, tonesIn, tonesOfLog, wavSound};
+// How far a tone's onset and length in the page may lie from the machine's.
+const TONE_TOLERANCE = 0.002;
+
+// The frequency that the PC's timer gives for `hz`.
+function timerFrequency(hz) {
+  return 1193182 / Math.floor(1193182 / hz);
+}
+
+function assertWithin(actual, expected, tolerance, what) {
+  assert.ok(Math.abs(actual - expected) <= tolerance,
+    `${what}: ${actual} instead of ${expected} (within ${tolerance})`);
+}
+
+// The page's tones against the machine's sound.log: each tone that was
+// heard whole, in order, its onset at its moment plus one latency, its
+// length and (for a steady tone) its frequency as logged.
+function assertTonesAsLogged(name, heard, log) {
+  const got = tonesIn(heard);
+  const want = tonesOfLog(log);
+  assert.ok(got.length > 0, `${name}: no sound from the page`);
+  const offsets = got.slice(0, want.length).map((tone, i) => tone.onset - want[i].onset);
+  const latency = offsets.sort((a, b) => a - b)[offsets.length >> 1];
+  const end = (heard.first + heard.samples.length) / heard.rate;
+  const whole = want.filter(tone => tone.onset + tone.length + latency < end - 0.02);
+  assert.ok(whole.length > 0, `${name}: no tone heard whole`);
+  try {
+    whole.forEach((tone, i) => {
+      const what = `${name}: tone ${i + 1} (${tone.hz} Hz at ${tone.onset} s)`;
+      assert.ok(i < got.length, `${what} is missing`);
+      assertWithin(got[i].onset - latency, tone.onset, TONE_TOLERANCE, `${what}, its onset`);
+      assertWithin(got[i].length, tone.length, TONE_TOLERANCE, `${what}, its length`);
+      if (tone.steady) assertWithin(got[i].hz / timerFrequency(tone.hz), 1, 0.01, `${what}, its frequency`);
+    });
+  } catch (error) {
+    const late = got.map((tone, i) => want[i] && `${want[i].onset} s: ${tone.hz.toFixed(0)} Hz, ` +
+      `${((tone.onset - latency - want[i].onset) * 1000).toFixed(2)} ms late, ` +
+      `${((tone.length - want[i].length) * 1000).toFixed(2)} ms longer`);
+    error.message += `\n${name}, each tone from the page against the log:\n${late.join("\n")}`;
+    error.stack = error.message;
+    throw error;
+  }
+  assert.ok(got.length <= whole.length + 1, `${name}: ${got.length} tones from the page, ${whole.length} logged`);
+  return got;
+}
+
+module.exports = {assertTonesAsLogged, assertWithin, installTap, recordedSound, tonesIn, tonesOfLog, wavSound};

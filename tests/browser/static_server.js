@@ -1,7 +1,9 @@
 "use strict";
 // A static web server for one folder on 127.0.0.1, on a free port, under
 // the address `prefix`; `extra` maps further addresses (under the prefix)
-// to files.
+// to files. `inject`, if given, is a script put at the start of index.html's
+// head. While `offline` is set on the server, every request fails as a
+// network without connection does.
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
@@ -15,8 +17,12 @@ const TYPES = {
   ".txt": "text/plain; charset=utf-8",
 };
 
-function serve(folder, extra = {}, prefix = "/") {
+function serve(folder, extra = {}, prefix = "/", inject = null) {
   const server = http.createServer((request, response) => {
+    if (server.offline) {
+      request.socket.destroy();
+      return;
+    }
     const whole = decodeURIComponent(new URL(request.url, "http://host").pathname);
     if (!whole.startsWith(prefix)) {
       response.writeHead(404).end();
@@ -32,6 +38,9 @@ function serve(folder, extra = {}, prefix = "/") {
       if (error) {
         response.writeHead(404).end();
         return;
+      }
+      if (inject && path.basename(file) === "index.html") {
+        data = data.toString("utf8").replace("<head>", `<head>\n<script>\n${inject}</script>`);
       }
       response.writeHead(200, {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream"});
       response.end(data);
