@@ -22,6 +22,8 @@ var kelumaAudio = (function () {
   const LOOK = 0.1;
   const FOLLOW = 1 / 256;
   const JUMP = 0.02;
+  // Looks at currentTime before the clock is tied by it.
+  const CLOCK_LOOKS = 16;
   // The output's stamp is believed when its performanceTime lies less than
   // STRAY before the page's clock and no more than STAMP_AHEAD (the clocks'
   // rounding) after it: WebKit's runs ahead by the context's age. Else the
@@ -29,13 +31,18 @@ var kelumaAudio = (function () {
   const STRAY = 0.5;
   const STAMP_AHEAD = 0.002;
   // Silence this long suspends the context: longer than any rest of the
-  // melody and of the game's sounds, shorter than the 1.9 s between two
-  // chirps of the devils.
-  const QUIET = 1;
+  // melody and than the 1.9 s between two chirps of the devils, so that a
+  // level keeps its sound running, and short enough that a screen waiting
+  // for the player soon costs nothing. The player's next key or tap
+  // resumes it at once, before the tone that it may start.
+  const QUIET = 2;
   // A resume this quick is in time for the tone that asks for it (the
   // latency less what the audio thread renders ahead); a browser whose
-  // resumes are slower keeps its sound running through silence.
+  // resumes are slower keeps its sound running through silence, and so
+  // does one whose clock is tied from currentTime, which takes a while to
+  // settle after each start.
   const QUICK_RESUME = 0.02;
+  const TRIAL = 0.2;
   // A pause's end waits this long at most for the sound to run again.
   const LONGEST_RESUME = 3;
   // While the context runs but its clock is not tied yet (it has just
@@ -55,13 +62,17 @@ var kelumaAudio = (function () {
   let latency = LATENCY;
   let offset = null;  // the audio clock minus the page's, in seconds
   let lookedAt = 0;  // page seconds
+  let clockLooks = 0;  // at currentTime, since the tie was made by it
+  let highest = 0;  // currentTime's lead over the page's clock, at its highest
   const waiting = [];  // kind, page seconds, value: three numbers a message
   let sending = false;
   let retry = 0;
   let suspended = false;  // by the page, for silence or a pause
   let sounding = false;
+  let held = false;  // the game pauses
   let quietTimer = 0;
-  let resumesQuickly = false;  // until a trial shows it
+  let resumesQuickly = false;  // until the first resume shows it
+  let resumesTried = false;
   let startedAt = 0;  // the context's time when it last started
 
   // The browser lets the sound start now (where it tells).
@@ -74,11 +85,14 @@ var kelumaAudio = (function () {
     if (!context) {
       context = new Context({latencyHint: "interactive"});
       context.onstatechange = stateChanged;
-      load().catch(error => console.error("sound: " + error));
-      tryResumes();
-      quietIn(QUIET);
+      load().then(tryResumes).catch(error => console.error("sound: " + error));
     }
-    if (!suspended && context.state !== "running") context.resume().catch(() => {});
+    if (suspended) {
+      if (!held) resume();
+    } else if (context.state !== "running") {
+      context.resume().catch(() => {});
+    }
+    if (!sounding) quietIn(QUIET);
     showState();
   }
 
@@ -97,19 +111,13 @@ var kelumaAudio = (function () {
     send();
   }
 
-  // Whether the browser resumes a suspended context quickly, tried once on
-  // a context of its own, so that the game's sound never waits for the
-  // trial (Firefox takes up to 2 s here).
+  // Whether the browser resumes the context quickly is tried once, as
+  // soon as its worklet is in place: suspended for TRIAL seconds and
+  // resumed, tones waiting meanwhile (Firefox here takes up to 2 s to resume
+  // a context soon after its suspension).
   function tryResumes() {
-    const trial = new Context();
-    const timed = async () => {
-      await trial.resume();
-      await trial.suspend();
-      const from = performance.now();
-      await trial.resume();
-      resumesQuickly = performance.now() - from <= QUICK_RESUME * 1000;
-    };
-    timed().catch(() => {}).finally(() => trial.close().catch(() => {}));
+    suspend();
+    setTimeout(resume, TRIAL * 1000);
   }
 
   function suspend() {
@@ -118,7 +126,7 @@ var kelumaAudio = (function () {
     context.suspend().catch(() => {});
   }
   // Resumes the context the page suspended; the promise is kept once it
-  // runs again, or after LONGEST_RESUME.
+  // runs again and its clock is tied, or after LONGEST_RESUME.
   function resume() {
     if (!suspended) return Promise.resolve();
     suspended = false;
@@ -126,21 +134,34 @@ var kelumaAudio = (function () {
     const from = performance.now();
     const resumed = context.resume()
       .then(() => {
-        if (performance.now() - from > QUICK_RESUME * 1000) resumesQuickly = false;
+        const quick = performance.now() - from <= QUICK_RESUME * 1000;
+        resumesQuickly = quick && (resumesQuickly || !resumesTried);
+        resumesTried = true;
+        return tiedSoon();
       })
       .catch(() => {});
     return Promise.race([resumed, new Promise(done => setTimeout(done, LONGEST_RESUME * 1000))]);
   }
+  // The promise is kept once the clocks are tied again.
+  async function tiedSoon() {
+    while (context.state === "running" && !tied()) {
+      await new Promise(done => setTimeout(done, TIE_RETRY));
+    }
+    send();
+  }
   function quietIn(seconds) {
     clearTimeout(quietTimer);
     quietTimer = setTimeout(() => {
-      if (!sounding && resumesQuickly) suspend();
+      if (!sounding && resumesQuickly && clockLooks === 0) suspend();
     }, Math.max(0, seconds) * 1000);
   }
 
   function stateChanged() {
     showState();
-    if (context.state !== "running") offset = null;
+    if (context.state !== "running") {
+      offset = null;
+      clockLooks = 0;
+    }
     else if (waiting.length > 0) send();
   }
   // The note asks for a gesture while the browser holds the sound back.
@@ -154,24 +175,35 @@ var kelumaAudio = (function () {
     if (!node || context.state !== "running") return false;
     const now = performance.now() / 1000;
     if (offset !== null && now < lookedAt + LOOK) return true;
-    const seen = audioMinusPage(now);
-    if (Number.isNaN(seen)) return false;
+    const stamped = stampedOffset(now);
+    if (Number.isNaN(stamped)) return false;
     lookedAt = now;
-    if (offset === null || Math.abs(seen - offset) > JUMP) offset = seen;
-    else offset += (seen - offset) * FOLLOW;
+    if (stamped === null) return tiedToClock(now);
+    if (offset === null || clockLooks > 0 || Math.abs(stamped - offset) > JUMP) offset = stamped;
+    else offset += (stamped - offset) * FOLLOW;
+    clockLooks = 0;
     return true;
   }
-  // The audio clock minus the page's at page time `now` (seconds), or NaN
-  // while the output has not stamped a sample since the context started
-  // (a stamp from before a suspension tells of the clock before it).
-  function audioMinusPage(now) {
-    if (context.getOutputTimestamp) {
-      const stamp = context.getOutputTimestamp();
-      if (!(stamp.contextTime > startedAt)) return NaN;
-      const at = stamp.performanceTime / 1000;
-      if (at > now - STRAY && at <= now + STAMP_AHEAD) return stamp.contextTime - at;
-    }
-    return context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0) - now;
+  // The audio clock minus the page's at page time `now` (seconds) from the
+  // output's stamp; null where the stamp is not believed, NaN while the
+  // output has not stamped a sample since the context started (a stamp
+  // from before a suspension tells of the clock before it).
+  function stampedOffset(now) {
+    if (!context.getOutputTimestamp) return null;
+    const stamp = context.getOutputTimestamp();
+    if (!(stamp.contextTime > startedAt)) return NaN;
+    const at = stamp.performanceTime / 1000;
+    return at > now - STRAY && at <= now + STAMP_AHEAD ? stamp.contextTime - at : null;
+  }
+  // The tie from currentTime, which moves in the audio thread's steps: its
+  // lead over the page's clock at its highest, looked at CLOCK_LOOKS times
+  // before the first tie, and followed slowly where it falls.
+  function tiedToClock(now) {
+    const seen = context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0) - now;
+    highest = clockLooks === 0 || seen > highest ? seen : highest + (seen - highest) * FOLLOW;
+    if (++clockLooks < CLOCK_LOOKS) return false;
+    offset = highest;
+    return true;
   }
 
   // The messages of a task go over together, once it has run.
@@ -225,6 +257,7 @@ var kelumaAudio = (function () {
     // suspended once the sound has faded; going on, the promise is kept
     // when it runs again.
     hold(paused) {
+      held = paused;
       clearTimeout(quietTimer);
       if (paused) {
         quietTimer = setTimeout(suspend, (latency + MARGIN) * 1000);

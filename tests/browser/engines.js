@@ -129,7 +129,14 @@ class WebKitBrowser {
     const env = {...process.env};
     if (asRoot) env.WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS = "1";
     const driver = childProcess.spawn(program("KELUMA_WEBKIT_DRIVER", ["WebKitWebDriver"]),
-      [`--port=${port}`], {env, stdio: ["ignore", "ignore", "inherit"]});
+      [`--port=${port}`], {env, stdio: ["ignore", "ignore", "pipe"]});
+    // Its web processes' complaint that the machine has no session bus says
+    // nothing about the page.
+    driver.stderr.setEncoding("utf8");
+    driver.stderr.on("data", text => {
+      const told = text.split("\n").filter(line => line.trim() !== "" && !/session D-Bus address/.test(line));
+      if (told.length > 0) process.stderr.write(told.join("\n") + "\n");
+    });
     const browser = new WebKitBrowser(driver, `http://127.0.0.1:${port}`);
     for (const deadline = Date.now() + STARTUP_TIMEOUT; ;) {
       try {

@@ -23,7 +23,12 @@ const {assertTonesAsLogged, recordedSound} = require("./sound_tap.js");
 const [engine, ...rest] = process.argv.slice(2);
 const [webDir, keluma, spriteDir, nodeModules] = rest.map(p => path.resolve(p));
 const TIMEOUT = 30000;
+// The melody under the instructions: the name by a script, then, seconds
+// after the sound was started as a player's starts with the name, the J
+// typed into the page.
 const MELODY = path.join(__dirname, "melody.txt");
+const NAME_ONLY = "wait 1500\ntype Mops\nkey Enter\n";
+const NAME_TYPED = 4000;
 const MELODY_HEARD = 7;
 const SIZES = [{name: "laptop", width: 1366, height: 768}, {name: "phone", width: 390, height: 844}];
 // A script that starts the page's clock at noon, as the headless runs'.
@@ -66,8 +71,8 @@ async function assertNoProblems(page, what) {
 async function main() {
   const work = t.workFolder();
   const files = {"start.txt": AT_NOON, "game.txt": gameKeys(),
-                 "level.txt": "wait 100\ntype Mops\nkey Enter\nwait 100\nkey n\nwait 2500\n"};
-  const extra = {"/melody.txt": MELODY, "/blank.html": path.join(__dirname, "blank.html")};
+                 "level.txt": "wait 100\ntype Mops\nkey Enter\nwait 100\nkey n\nwait 2500\n", "name.txt": NAME_ONLY};
+  const extra = {"/blank.html": path.join(__dirname, "blank.html")};
   for (const [name, text] of Object.entries(files)) {
     fs.writeFileSync(path.join(work, name), text);
     extra["/" + name] = path.join(work, name);
@@ -80,6 +85,7 @@ async function main() {
   const {server, url} = await serve(webDir, extra, "/", testPageScript());
   const browser = await launch(engine, nodeModules);
   try {
+    console.log("  the title and the fit");
     // The title, and the picture's fit.
     const page = await browser.newPage();
     for (const size of SIZES) {
@@ -94,6 +100,7 @@ async function main() {
     }
     await assertNoProblems(page, "loaded");
 
+    console.log("  a game by keys");
     // A game by keys, on the page's own clock, with the list to start from.
     await page.setSize(1366, 768);
     await page.goto(url + "blank.html");
@@ -111,6 +118,7 @@ async function main() {
     assert.deepStrictEqual(t.entries(Buffer.from(listRead, "base64")), t.entries(game.list),
       `${engine}: after a reload, the game has its list`);
 
+    console.log("  a pause");
     // A pause holds machine time; going on, the game plays on.
     await page.goto(url + "?input=level.txt&test-clock");
     await waitUntil(page, () => Boolean(window.Module && Module.calledRun), "the program starts");
@@ -121,12 +129,16 @@ async function main() {
     await runFor(page, 5000);
     assert.strictEqual(await t.machineMs(page), stoodAt, `${engine}: machine time stands still in a pause`);
     await page.click("#pause");
-    await waitUntil(page, () => document.body.dataset.paused === "false", "the game goes on");
+    for (const deadline = Date.now() + TIMEOUT; await page.evaluate(() => document.body.dataset.paused === "true");) {
+      assert.ok(Date.now() < deadline, `${engine}: the game goes on once its sound runs again`);
+      await runFor(page, 10);
+    }
     await runFor(page, 1000);
     const movedOn = (await t.machineMs(page)) - stoodAt;
     assert.ok(movedOn > 950 && movedOn <= 1020, `${engine}: after the pause the game plays on (${movedOn} ms)`);
     await assertNoProblems(page, "played by keys");
 
+    console.log("  offline");
     // Offline, from the service worker.
     await page.goto(url);
     await waitUntil(page, () => navigator.serviceWorker.controller !== null, "the service worker keeps the page");
@@ -139,12 +151,16 @@ async function main() {
     server.offline = false;
     await page.close();
 
+    console.log("  the melody");
     // The melody at the audio output, its sound started by a click on the
-    // note that asks for one.
+    // note that asks for one (and suspended in the silence that follows,
+    // where the browser resumes quickly).
     const listening = await browser.newPage();
-    await listening.goto(url + "?input=melody.txt&test-tap");
+    await listening.goto(url + "?input=name.txt&test-tap");
     await waitUntil(listening, inState, "the melody's page waits", "waiting");
     await listening.click("#sound-note");
+    await new Promise(resolve => setTimeout(resolve, NAME_TYPED));
+    await listening.press("j");
     await new Promise(resolve => setTimeout(resolve, MELODY_HEARD * 1000));
     assertTonesAsLogged(`${engine}: the melody`, await recordedSound(listening), melody.log);
     await assertNoProblems(listening, "sounding");

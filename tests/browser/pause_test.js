@@ -107,7 +107,7 @@ t.run(async () => {
       assert.ok((await t.canvasRgb(page)).equals(picture), `${way.how}: the picture stands still`);
 
       await way.goOn(page);
-      await page.waitForFunction(() => document.body.dataset.paused === "false");
+      while (await page.evaluate(() => document.body.dataset.paused === "true")) await page.clock.runFor(10);
       await page.clock.runFor(PLAYED_MS);
       const movedOn = (await t.machineMs(page)) - stoodAt;
       assert.ok(movedOn > PLAYED_MS - 50 && movedOn <= PLAYED_MS + 20,

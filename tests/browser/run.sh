@@ -7,7 +7,8 @@
 # build's folder npm/ when they are not there yet.
 #
 # Usage: run.sh BROWSER_BUILD KELUMA SPRITE_DIRECTORY [TEST...]
-#   (a TEST named engines_test.js runs in every engine)
+#   (a TEST named engines_test.js runs in every engine, or in those that
+#   KELUMA_BROWSER_ENGINES names)
 set -eu
 browser_build=$1
 keluma=$2
@@ -50,7 +51,7 @@ for test in "$@"; do
     name=$(basename "$test")
     if [ "$name" = engines_test.js ]; then
         [ -n "$pulse" ] || start_sound
-        for engine in chromium firefox webkit; do
+        for engine in ${KELUMA_BROWSER_ENGINES:-chromium firefox webkit}; do
             echo "$name $engine"
             case $engine in
             webkit) run="xvfb-run -a" ;;
