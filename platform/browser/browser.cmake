@@ -60,7 +60,8 @@ foreach(pic IN LISTS pic_files)
   list(APPEND embedded "SHELL:--embed-file ${pic}@/keluma/${name}")
 endforeach()
 target_link_options(keluma PRIVATE
-  -sASYNCIFY -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sASYNCIFY -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMODULARIZE=1
+  -sEXPORT_NAME=createKeluma
   -sEXPORTED_FUNCTIONS=_main,_keluma_key_event,_keluma_text_typed,_keluma_typable,_keluma_keys_released
   -sASYNCIFY_IMPORTS=keluma_page_sleep,keluma_page_paint -sASYNCIFY_STACK_SIZE=65536 -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,stackSave,stackRestore,stackAlloc
   "SHELL:--js-library ${page_imports}" ${embedded})

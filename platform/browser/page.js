@@ -161,28 +161,30 @@ var kelumaPage = (function () {
       },
     };
   }
-  window.Module = program();
-  setState("loading");
-  canvas.focus();
+  // A run of the program (keluma.js makes one for each call of
+  // createKeluma); window.Module is the one that runs now.
+  function run() {
+    window.Module = program();
+    setState("loading");
+    createKeluma(window.Module).catch(() => {});
+    canvas.focus();
+  }
 
   return {
     passKey,
     passText,
     typable,
     wakeSoon,
-    // After the farewell, the program runs again in the page, its files
-    // kept (keluma.js once more, on the code compiled already).
+    // The program's first run, once keluma.js has loaded.
+    run,
+    // After the farewell, the program runs again in the page, on the code
+    // compiled already, its files kept.
     again() {
       if (document.body.dataset.state !== "ended") return;
       terminal.textContent = "";
       context.clearRect(0, 0, WIDTH, HEIGHT);
       image.data.fill(0);
-      window.Module = program();
-      setState("loading");
-      const script = document.createElement("script");
-      script.src = "keluma.js";
-      document.body.appendChild(script);
-      canvas.focus();
+      run();
     },
     // Wakes the sleeping program at once; it runs before this returns.
     wakeNow() {

@@ -6,13 +6,17 @@
 // sound button and F8 turn the sound off and on without pausing. At the
 // page's audio output, tapped as it plays (in real time, as a loudspeaker
 // does), the melody falls silent while the game pauses or the sound is off,
-// and sounds again after.
+// and sounds again after. A pause inside a note repeats nothing of it:
+// after "Weiter" the note sounds only what was left of it, its two pieces
+// as long as the note (within 2 ms), after the sound's context was
+// suspended meanwhile and has run again.
 //
 // Usage: node pause_test.js WEB_DIR KELUMA SPRITE_DIR NODE_MODULES
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
 const t = require("./page_testing.js");
+const {installTap, recordedSound, tonesIn, tonesOfLog} = require("./sound_tap.js");
 
 const args = t.testArguments();
 const PAUSED_MS = 5000;
@@ -21,6 +25,12 @@ const PLAYED_MS = 1000;
 // Up to the first level's play; up to the melody under the instructions.
 const LEVEL = "wait 100\ntype Mops\nkey Enter\nwait 100\nkey n\nwait 2500\n";
 const MELODY = "wait 100\ntype Mops\nkey Enter\nwait 100\nkey j\n";
+// Up to the question before the melody, whose J the test types.
+const NAME_ONLY = "wait 100\ntype Mops\nkey Enter\n";
+const NOTE_TOLERANCE = 0.002;
+// The pause comes this far into the melody's first note, and lasts this long.
+const INTO_NOTE_MS = 100;
+const NOTE_PAUSED_MS = 1000;
 // What the page has handed to its audio already when the sound goes lasts
 // this long at most (up to a second of the game's wait, and the latency).
 const PLAYED_OUT_MS = 1500;
@@ -86,6 +96,7 @@ t.run(async () => {
   const work = t.workFolder();
   fs.writeFileSync(path.join(work, "level.txt"), LEVEL);
   fs.writeFileSync(path.join(work, "melody.txt"), MELODY);
+  fs.writeFileSync(path.join(work, "name.txt"), NAME_ONLY);
   await t.withBrowser(args, async ({browser, url}) => {
     for (const way of WAYS) {
       const page = await browser.newPage();
@@ -150,6 +161,33 @@ t.run(async () => {
       await silence.on(listening);
       await expectSound(listening, `after ${silence.how}`);
     }
-  }, {extra: {"/level.txt": path.join(work, "level.txt"), "/melody.txt": path.join(work, "melody.txt")}});
+    await listening.close();
+
+    // A pause inside the melody's first note.
+    const first = tonesOfLog(t.headless(args.keluma, t.headlessFolder(work, "headless", args.spriteDir),
+      path.join(__dirname, "melody.txt")).sound.log)[0];
+    const inNote = await browser.newPage();
+    await inNote.addInitScript(t.hiddenAtWill, false);
+    await inNote.addInitScript(installTap);
+    await inNote.goto(url + "?input=name.txt");
+    await inNote.waitForFunction(() => document.body.dataset.state === "waiting" && document.body.dataset.line === "off");
+    await inNote.click("#sound-note", {force: true});
+    await inNote.waitForTimeout(1000);
+    await inNote.keyboard.press("j");
+    await inNote.waitForTimeout(INTO_NOTE_MS);
+    await inNote.keyboard.press("Pause");
+    await inNote.waitForTimeout(NOTE_PAUSED_MS);
+    assert.strictEqual(await inNote.evaluate(() => window.testSound.state), "suspended",
+      "the sound's context is suspended in the pause");
+    await inNote.keyboard.press("Pause");
+    await inNote.waitForTimeout(1500);
+    const [piece1, piece2] = tonesIn(await recordedSound(inNote));
+    assert.ok(piece1.hz > first.hz * 0.99 && piece1.hz < first.hz * 1.01 && Math.abs(piece2.hz - piece1.hz) < 10,
+      `the note in two pieces: ${piece1.hz.toFixed(0)} Hz and ${piece2.hz.toFixed(0)} Hz, ${first.hz} Hz logged`);
+    assert.ok(Math.abs(piece1.length + piece2.length - first.length) <= NOTE_TOLERANCE,
+      `the note's pieces last ${((piece1.length + piece2.length) * 1000).toFixed(1)} ms, ` +
+      `the note ${(first.length * 1000).toFixed(1)} ms`);
+  }, {extra: {"/level.txt": path.join(work, "level.txt"), "/melody.txt": path.join(work, "melody.txt"),
+              "/name.txt": path.join(work, "name.txt")}});
   fs.rmSync(work, {recursive: true, force: true});
 });

@@ -6,15 +6,17 @@ const assert = require("assert");
 // analysis finds the tones in them.
 
 // In the page, before its scripts: what goes to the output is recorded
-// into window.testSound.
+// into window.testSound, with the state of its context.
 function installTap() {
-  window.testSound = {rate: 0, chunks: []};
+  window.testSound = {rate: 0, chunks: [], state: null};
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     const result = connect.call(this, target, ...rest);
     if (target instanceof AudioDestinationNode) {
       const source = this;
       const context = target.context;
+      window.testSound.state = context.state;
+      context.addEventListener("statechange", () => { window.testSound.state = context.state; });
       const code = `registerProcessor("test-tap", class extends AudioWorkletProcessor {
         process(inputs) {
           const channel = inputs[0][0];
