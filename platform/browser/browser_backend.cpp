@@ -199,9 +199,9 @@ private:
     }
 
     // Machine time stands still and the loudspeaker is silent while the
-    // page pauses, from the pause's moment on: what the sound was told
-    // ahead of it is taken back, so that going on sounds only the rest of a
-    // tone. Held keys are let go.
+    // page pauses, from the pause's moment on, and its tone sounds again
+    // where machine time goes on: a tone sounds only what is left of it.
+    // Held keys are let go.
     void pause() {
         PageKeyEvents::of_page().release_all();
         PageKeyEvents::of_page().take_in(clock_);
@@ -215,6 +215,9 @@ private:
             controls_ = keluma_page_controls(static_cast<double>(clock_.now()) / MICROS_PER_MS);
         }
         wait_.pacing().hold(page_micros() - paused_at);
+        if (paced_) {
+            audio_.goes_on(wait_.pacing().real_of(clock_.now()));
+        }
         follow_controls();
     }
 

@@ -26,9 +26,16 @@ void PageAudio::reached(Micros now, Micros known) {
 }
 
 void PageAudio::stands_still(Micros at) {
-    known_ = at;
-    told_of_change_ = true;
-    keluma_page_sound_known(static_cast<double>(at));
+    if (sounding()) {
+        keluma_page_sound_change(static_cast<double>(at), 0);
+    }
+}
+
+void PageAudio::goes_on(Micros at) {
+    if (sounding()) {
+        keluma_page_sound_change(static_cast<double>(at), hz_);
+        told_of_change_ = false;
+    }
 }
 
 }  // namespace keluma

@@ -18,9 +18,12 @@ public:
     // Page time has come to `now`; the machine's sound is known up to
     // `known` (at most AHEAD later).
     void reached(Micros now, Micros known);
-    // Machine time stands still at page time `at` (a pause): the sound is
-    // known up to there only, whatever was told ahead of it.
+    // Machine time stands still at page time `at` (a pause): the loudspeaker
+    // falls silent there, and sounds its tone again when machine time goes
+    // on at page time `at` (goes_on), so that a tone sounds only what is
+    // left of it.
     void stands_still(Micros at);
+    void goes_on(Micros at);
     // Whether a tone sounds, which the page is to be told about on the way.
     bool sounding() const { return hz_ != 0; }
 

@@ -71,6 +71,7 @@ var kelumaAudio = (function () {
   let sounding = false;
   let held = false;  // the game pauses
   let quietTimer = 0;
+  let holdTimer = 0;
   let resumesQuickly = false;  // until the first resume shows it
   let resumesTried = false;
   let startedAt = 0;  // the context's time when it last started
@@ -152,7 +153,7 @@ var kelumaAudio = (function () {
   function quietIn(seconds) {
     clearTimeout(quietTimer);
     quietTimer = setTimeout(() => {
-      if (!sounding && resumesQuickly && clockLooks === 0) suspend();
+      if (!sounding && !held && resumesQuickly && clockLooks === 0) suspend();
     }, Math.max(0, seconds) * 1000);
   }
 
@@ -259,8 +260,9 @@ var kelumaAudio = (function () {
     hold(paused) {
       held = paused;
       clearTimeout(quietTimer);
+      clearTimeout(holdTimer);
       if (paused) {
-        quietTimer = setTimeout(suspend, (latency + MARGIN) * 1000);
+        holdTimer = setTimeout(suspend, (latency + MARGIN) * 1000);
         return Promise.resolve();
       }
       if (!sounding) quietIn(QUIET);

@@ -10,7 +10,8 @@
 // The page's sound, tapped at its output as it plays at the real pace: the
 // melody note for note as in the headless sound.log, and the devil's chirp
 // as in the headless sound.wav, also while the page's main thread is kept
-// busy or its processor slowed; the sound starts with a tap on the note
+// busy or its processor slowed, and after the page has suspended its
+// sound in the silence before; the sound starts with a tap on the note
 // that asks for one.
 //
 // Usage: node browser_test.js WEB_DIR KELUMA SPRITE_DIR NODE_MODULES
@@ -77,6 +78,7 @@ async function pageSound(browser, url, script, seconds, hindrance) {
     null, {timeout: SCREEN_TIMEOUT});
   await page.waitForTimeout(seconds * 1000);
   const sound = await recordedSound(page);
+  sound.states = await page.evaluate(() => window.testSound.states);
   assert.deepStrictEqual(problems, [], "errors on the page");
   await page.close();
   return sound;
@@ -157,6 +159,8 @@ t.run(() => t.withBrowser(args, async ({browser, url, work}) => {
   for (const hindrance of ["busy", "slowed"]) {
     const name = "the devil's chirp, the page " + hindrance;
     const heard = await pageSound(browser, url, CHIRP, CHIRP_HEARD, hindrance);
+    assert.ok(heard.states.join(" ").includes("suspended running"),
+      `${name}: the sound's context suspended in the silence before the chirp, and resumed (${heard.states})`);
     assertChirpAsRendered(name, assertTonesAsLogged(name, heard, chirp.log), chirp);
   }
 }, {extra: {"/demo.txt": t.DEMO, "/melody.txt": MELODY, "/chirp.txt": CHIRP,

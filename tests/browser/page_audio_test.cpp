@@ -69,19 +69,26 @@ TEST(PageAudio, TellsThePageEachChangeAndHowFarTheSoundIsKnown) {
     }
 }
 
-// A pause takes back what the page was told ahead of it: the sound is
-// known up to the pause's moment only, and after it the page hears again
-// how far the sound is known.
-TEST(PageAudio, APauseTakesBackTheSoundToldAheadOfIt) {
+// A pause silences the tone at its moment and sounds it again where
+// machine time goes on; a silent speaker tells nothing of either.
+TEST(PageAudio, APauseSilencesTheToneAndGoesOnWithIt) {
     PageAudio audio;
     audio.tone_change(10 * MS, 440);
     audio.reached(10 * MS, 276 * MS);
     page_told.clear();
     audio.stands_still(40 * MS);
-    EXPECT_EQ(page_told, std::vector<std::string>{"known 40000"});
+    EXPECT_EQ(page_told, std::vector<std::string>{"change 40000 0"});
     page_told.clear();
+    audio.goes_on(5040 * MS);
     audio.reached(5040 * MS, 5276 * MS);
-    EXPECT_EQ(page_told, std::vector<std::string>{"known 5140000"});
+    EXPECT_EQ(page_told, (std::vector<std::string>{"change 5040000 440", "known 5140000"}));
+
+    audio.tone_change(5276 * MS, 0);
+    audio.reached(5276 * MS, 5277 * MS);
+    page_told.clear();
+    audio.stands_still(5300 * MS);
+    audio.goes_on(9300 * MS);
+    EXPECT_TRUE(page_told.empty());
 }
 
 }  // namespace

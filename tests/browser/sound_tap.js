@@ -8,7 +8,7 @@ const assert = require("assert");
 // In the page, before its scripts: what goes to the output is recorded
 // into window.testSound, with the state of its context.
 function installTap() {
-  window.testSound = {rate: 0, chunks: [], state: null};
+  window.testSound = {rate: 0, chunks: [], state: null, states: []};
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     const result = connect.call(this, target, ...rest);
@@ -16,7 +16,10 @@ function installTap() {
       const source = this;
       const context = target.context;
       window.testSound.state = context.state;
-      context.addEventListener("statechange", () => { window.testSound.state = context.state; });
+      context.addEventListener("statechange", () => {
+        window.testSound.state = context.state;
+        window.testSound.states.push(context.state);
+      });
       const code = `registerProcessor("test-tap", class extends AudioWorkletProcessor {
         process(inputs) {
           const channel = inputs[0][0];

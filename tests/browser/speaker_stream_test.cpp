@@ -46,11 +46,9 @@ TEST(SpeakerStream, SoundsAsTheRendererWhereTheSoundIsKnown) {
     }
 }
 
-// The output fades out within 5 ms so that it is silent from the moment up
-// to which the sound is known, and stays silent; when the sound is known
-// further, it fades in within 5 ms and is the tone as it went on meanwhile.
-// A pause takes back what was told ahead of it: the sound known up to an
-// earlier moment falls silent there.
+// Beyond the moment up to which the sound is known, the output fades out
+// within 5 ms and stays silent; when the sound is known further, it fades
+// in within 5 ms and is the tone as it went on meanwhile.
 TEST(SpeakerStream, FallsSilentWhereTheSoundIsNotKnownAndGoesOn) {
     constexpr std::size_t TONE_FROM = 480;
     constexpr std::size_t KNOWN_UNTIL = 128 * 30 + 17;
@@ -59,34 +57,28 @@ TEST(SpeakerStream, FallsSilentWhereTheSoundIsNotKnownAndGoesOn) {
     const auto seconds = [](std::size_t sample) {
         return START + static_cast<double>(sample) / RATE;
     };
+    SpeakerStream stream(RATE, FIRST_FRAME);
+    stream.change(seconds(TONE_FROM), 1000);
+    stream.known_until(seconds(KNOWN_UNTIL));
+    std::vector<float> samples(LENGTH);
+    for (std::size_t at = 0; at < LENGTH; at += BLOCK) {
+        if (at == GOES_ON) {
+            stream.known_until(seconds(LENGTH));
+        }
+        stream.render(samples.data() + at, BLOCK);
+    }
+
     SquareWaveRenderer renderer(RATE);
     renderer.schedule(static_cast<double>(TONE_FROM), 1000);
     std::vector<float> tone(LENGTH);
     renderer.render(tone.data(), tone.size());
-
-    for (const bool taken_back : {false, true}) {
-        SpeakerStream stream(RATE, FIRST_FRAME);
-        stream.change(seconds(TONE_FROM), 1000);
-        if (taken_back) {
-            stream.known_until(seconds(KNOWN_UNTIL + 4800));
-        }
-        stream.known_until(seconds(KNOWN_UNTIL));
-        std::vector<float> samples(LENGTH);
-        for (std::size_t at = 0; at < LENGTH; at += BLOCK) {
-            if (at == GOES_ON) {
-                stream.known_until(seconds(LENGTH + FADE));
-            }
-            stream.render(samples.data() + at, BLOCK);
-        }
-        for (std::size_t i = 0; i < LENGTH; ++i) {
-            if (i < KNOWN_UNTIL - FADE || i >= GOES_ON + FADE) {
-                ASSERT_FLOAT_EQ(samples[i], tone[i])
-                    << "sample " << i << ", taken back " << taken_back;
-            } else if (i >= KNOWN_UNTIL && i < GOES_ON) {
-                ASSERT_EQ(samples[i], 0.0f) << "sample " << i << ", taken back " << taken_back;
-            } else {
-                ASSERT_LE(std::abs(samples[i]), std::abs(tone[i])) << "sample " << i;
-            }
+    for (std::size_t i = 0; i < LENGTH; ++i) {
+        if (i < KNOWN_UNTIL || i >= GOES_ON + FADE) {
+            ASSERT_FLOAT_EQ(samples[i], tone[i]) << "sample " << i;
+        } else if (i >= KNOWN_UNTIL + FADE && i < GOES_ON) {
+            ASSERT_EQ(samples[i], 0.0f) << "sample " << i;
+        } else {
+            ASSERT_LE(std::abs(samples[i]), std::abs(tone[i])) << "sample " << i;
         }
     }
 }

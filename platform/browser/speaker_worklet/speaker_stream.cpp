@@ -15,23 +15,20 @@ SpeakerStream::SpeakerStream(int sample_rate, std::int64_t first_frame)
     : renderer_(sample_rate),
       sample_rate_(sample_rate),
       first_frame_(static_cast<double>(first_frame)),
-      gain_step_(1.0 / (FADE_SECONDS * sample_rate)) {}
+      gain_step_(static_cast<float>(1.0 / (FADE_SECONDS * sample_rate))) {}
 
 double SpeakerStream::sample_of(double t) const { return t * sample_rate_ - first_frame_; }
 
 void SpeakerStream::change(double at, int hz) { renderer_.schedule(sample_of(at), hz); }
 
-void SpeakerStream::known_until(double t) { known_until_ = sample_of(t); }
+void SpeakerStream::known_until(double t) { known_until_ = std::max(known_until_, sample_of(t)); }
 
 void SpeakerStream::render(float* out, std::size_t count) {
     renderer_.render(out, count);
-    // The gain rises by a step a sample up to 1, and falls so that it is 0
-    // at the end of the known sound.
     for (std::size_t i = 0; i < count; ++i) {
-        const double known_left =
-            known_until_ - static_cast<double>(rendered_ + static_cast<std::int64_t>(i));
-        const float ceiling = static_cast<float>(std::clamp(known_left * gain_step_, 0.0, 1.0));
-        gain_ = std::min(gain_ + static_cast<float>(gain_step_), ceiling);
+        const bool sounding =
+            static_cast<double>(rendered_ + static_cast<std::int64_t>(i)) < known_until_;
+        gain_ = sounding ? std::min(1.0f, gain_ + gain_step_) : std::max(0.0f, gain_ - gain_step_);
         out[i] *= gain_;
     }
     rendered_ += static_cast<std::int64_t>(count);
