@@ -16,9 +16,11 @@ test)
     # The Debian package's checks: lintian, the desktop entry's and the
     # metadata's validators, hardening-check, gio for the desktop entry.
     packages="$packages lintian desktop-file-utils appstream devscripts libglib2.0-bin"
-    # The browser version and its test in headless Chromium; Node and npm
-    # from Debian unless the machine has them from elsewhere.
-    packages="$packages emscripten chromium"
+    # The browser version and its tests in headless Chromium, Firefox ESR
+    # and WebKitGTK (its WebDriver and MiniBrowser, under Xvfb, drawing
+    # with Mesa), Firefox's and WebKit's sound into a PulseAudio null sink;
+    # Node and npm from Debian unless the machine has them from elsewhere.
+    packages="$packages emscripten chromium firefox-esr webkit2gtk-driver libgl1-mesa-dri pulseaudio libpulse0"
     command -v node >/dev/null 2>&1 || packages="$packages nodejs"
     command -v npm >/dev/null 2>&1 || packages="$packages npm"
     ;;

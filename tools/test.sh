@@ -4,8 +4,9 @@
 #   plain     that every C++ file git tracks is formatted by .clang-format,
 #             and a plain build with every test (and the benchmark, so that
 #             it keeps building)
-#   browser   the browser build, tested in headless Chromium against the
-#             plain build's headless run
+#   browser   the browser build, tested against the plain build's headless
+#             run: every page test in headless Chromium, the tests of every
+#             engine also in Firefox ESR and in WebKitGTK
 #   sanitize  a build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   clang     a plain build with clang
 #   fuzz      the fuzz targets, built with clang, run on their seeds

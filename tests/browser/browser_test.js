@@ -159,8 +159,8 @@ t.run(() => t.withBrowser(args, async ({browser, url, work}) => {
   for (const hindrance of ["busy", "slowed"]) {
     const name = "the devil's chirp, the page " + hindrance;
     const heard = await pageSound(browser, url, CHIRP, CHIRP_HEARD, hindrance);
-    assert.ok(heard.states.join(" ").includes("suspended running"),
-      `${name}: the sound's context suspended in the silence before the chirp, and resumed (${heard.states})`);
+    assert.ok(heard.states.join(" ").includes("suspended running suspended running"),
+      `${name}: the sound's context suspended in the silence before the chirp (after the trial of its resume), and resumed (${heard.states})`);
     assertChirpAsRendered(name, assertTonesAsLogged(name, heard, chirp.log), chirp);
   }
 }, {extra: {"/demo.txt": t.DEMO, "/melody.txt": MELODY, "/chirp.txt": CHIRP,
