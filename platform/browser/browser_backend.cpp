@@ -24,6 +24,10 @@ constexpr Micros FRAME_INTERVAL = MICROS_PER_SECOND / 60;
 // (its keys are taken at their moments all the same), and the tones set
 // meanwhile reach the worklet early rather than late.
 constexpr Micros POLL_LEAD = 2 * FRAME_INTERVAL;
+// Waits, too, run up to a frame ahead of real time before the page sleeps:
+// a chain of short waits (the pug's steps wait 4 ms a frame) wakes the page
+// once a frame rather than at each wait, and shows each frame as due.
+constexpr Micros WAIT_LEAD = FRAME_INTERVAL;
 // Longest sleep while a gamepad is there to be polled.
 constexpr Micros PAD_POLL = 16 * MICROS_PER_MS;
 // Unpaced, the page runs at least this often.
@@ -103,6 +107,12 @@ private:
                 return unpaced(stretch);
             }
             wait_.pacing() = Pacing(page_micros() - stretch.from, POLL_LEAD, POLL_LEAD);
+        }
+        const Micros now = page_micros();
+        if (!stretch.poll && stretch.to != NEVER &&
+            wait_.pacing().real_of(stretch.to) <= now + WAIT_LEAD && !input_waiting()) {
+            keep_up(stretch, now, true);
+            return {stretch.to, false};
         }
         return wait_.let_pass(stretch);
     }

@@ -15,7 +15,9 @@ var kelumaPage = (function () {
 
   const canvas = document.getElementById("screen");
   const terminal = document.getElementById("terminal");
-  const context = canvas.getContext("2d");
+  // Drawn straight to the screen where the browser can (Chromium), which
+  // spares its compositor a pass for each frame.
+  const context = canvas.getContext("2d", {desynchronized: true});
   const image = context.createImageData(WIDTH, HEIGHT);
 
   // While no gamepad is there, the pads are looked for this often (a look

@@ -30,12 +30,13 @@ var kelumaAudio = (function () {
   // tie is made from currentTime and the latencies.
   const STRAY = 0.5;
   const STAMP_AHEAD = 0.002;
-  // Silence this long suspends the context: longer than any rest of the
-  // melody and than the 1.9 s between two chirps of the devils, so that a
-  // level keeps its sound running, and short enough that a screen waiting
-  // for the player soon costs nothing. The player's next key or tap
-  // resumes it at once, before the tone that it may start.
-  const QUIET = 2;
+  // Silence this long suspends the context: longer than every rest of the
+  // melody (under 0.3 s), so that it plays through, and short enough that
+  // the stream rests between two chirps of the devils (1.9 s apart) and
+  // soon on a screen that waits for the player. Its next tone resumes it
+  // in time (the program hands tones over up to a frame ahead), and the
+  // player's next key or tap resumes it at once.
+  const QUIET = 0.5;
   // A resume this quick is in time for the tone that asks for it (the
   // latency less what the audio thread renders ahead); a browser whose
   // resumes are slower keeps its sound running through silence, and so

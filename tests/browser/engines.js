@@ -194,4 +194,4 @@ async function launch(engine, nodeModules) {
   throw new Error(`unknown engine ${engine} (engines: ${ENGINES.join(", ")})`);
 }
 
-module.exports = {ENGINES, launch};
+module.exports = {ENGINES, launch, program};
