@@ -22,8 +22,8 @@ var kelumaAudio = (function () {
   const LOOK = 0.1;
   const FOLLOW = 1 / 256;
   const JUMP = 0.02;
-  // Looks at currentTime before the clock is tied by it.
-  const CLOCK_LOOKS = 16;
+  // Looks at currentTime that tie the clock by it.
+  const CLOCK_LOOKS = 24;
   // The output's stamp is believed when its performanceTime lies less than
   // STRAY before the page's clock and no more than STAMP_AHEAD (the clocks'
   // rounding) after it: WebKit's runs ahead by the context's age. Else the
@@ -63,8 +63,8 @@ var kelumaAudio = (function () {
   let latency = LATENCY;
   let offset = null;  // the audio clock minus the page's, in seconds
   let lookedAt = 0;  // page seconds
-  let clockLooks = 0;  // at currentTime, since the tie was made by it
-  let highest = 0;  // currentTime's lead over the page's clock, at its highest
+  const leads = [];  // currentTime's leads over the page's clock, by the last looks
+  let looking = false;
   const waiting = [];  // kind, page seconds, value: three numbers a message
   let sending = false;
   let retry = 0;
@@ -154,7 +154,7 @@ var kelumaAudio = (function () {
   function quietIn(seconds) {
     clearTimeout(quietTimer);
     quietTimer = setTimeout(() => {
-      if (!sounding && !held && resumesQuickly && clockLooks === 0) suspend();
+      if (!sounding && !held && resumesQuickly && leads.length === 0) suspend();
     }, Math.max(0, seconds) * 1000);
   }
 
@@ -162,7 +162,7 @@ var kelumaAudio = (function () {
     showState();
     if (context.state !== "running") {
       offset = null;
-      clockLooks = 0;
+      leads.length = 0;
     }
     else if (waiting.length > 0) send();
   }
@@ -180,10 +180,10 @@ var kelumaAudio = (function () {
     const stamped = stampedOffset(now);
     if (Number.isNaN(stamped)) return false;
     lookedAt = now;
-    if (stamped === null) return tiedToClock(now);
-    if (offset === null || clockLooks > 0 || Math.abs(stamped - offset) > JUMP) offset = stamped;
+    if (stamped === null) return tiedToClock();
+    if (offset === null || leads.length > 0 || Math.abs(stamped - offset) > JUMP) offset = stamped;
     else offset += (stamped - offset) * FOLLOW;
-    clockLooks = 0;
+    leads.length = 0;
     return true;
   }
   // The audio clock minus the page's at page time `now` (seconds) from the
@@ -198,14 +198,25 @@ var kelumaAudio = (function () {
     return at > now - STRAY && at <= now + STAMP_AHEAD ? stamp.contextTime - at : null;
   }
   // The tie from currentTime, which moves in the audio thread's steps: its
-  // lead over the page's clock at its highest, looked at CLOCK_LOOKS times
-  // before the first tie, and followed slowly where it falls.
-  function tiedToClock(now) {
-    const seen = context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0) - now;
-    highest = clockLooks === 0 || seen > highest ? seen : highest + (seen - highest) * FOLLOW;
-    if (++clockLooks < CLOCK_LOOKS) return false;
-    offset = highest;
+  // lead over the page's clock at its highest over the last CLOCK_LOOKS
+  // looks, made every TIE_RETRY before the first tie and every LOOK after,
+  // also in silence, while the context runs (both clocks read together).
+  function tiedToClock() {
+    const audio = context.currentTime;
+    const page = performance.now() / 1000;
+    leads.push(audio - (context.baseLatency || 0) - (context.outputLatency || 0) - page);
+    if (leads.length > CLOCK_LOOKS) leads.shift();
+    if (leads.length < CLOCK_LOOKS) return false;
+    offset = Math.max(...leads);
+    if (!looking) lookOnAndOn();
     return true;
+  }
+  function lookOnAndOn() {
+    looking = true;
+    setTimeout(() => {
+      looking = false;
+      if (leads.length === CLOCK_LOOKS && tied()) lookOnAndOn();
+    }, LOOK * 1000);
   }
 
   // The messages of a task go over together, once it has run.

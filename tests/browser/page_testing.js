@@ -230,6 +230,21 @@ function setHidden(page, hidden) {
   }, hidden);
 }
 
+// A finger on the control for `key`, and lifted.
+async function touchDown(page, session, key) {
+  const box = await page.locator(`.touch button[data-key="${key}"]`).boundingBox();
+  assert.ok(box, `the control ${key} is shown`);
+  await session.send("Input.dispatchTouchEvent",
+    {type: "touchStart", touchPoints: [{x: box.x + box.width / 2, y: box.y + box.height / 2}]});
+}
+function touchUp(session) {
+  return session.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+}
+async function tap(page, session, key) {
+  await touchDown(page, session, key);
+  await touchUp(session);
+}
+
 // Runs `test` with the page served (with `extra` addresses, under `prefix`)
 // and Chromium started; the test's files are removed when it passes.
 async function withBrowser(args, test, {extra = {}, prefix = "/"} = {}) {
@@ -259,5 +274,5 @@ function run(main) {
 module.exports = {
   WIDTH, HEIGHT, DEMO, STORED_LIST, testArguments, workFolder, headlessFolder, highscoreFile, entries,
   headless, canvasRgb, inside, checkPicture, pictureLayout, titleOnCanvas, titleShown, rowsFrom, pixelsChanged, waitForScreen, waitForState, storedList, terminalText, machineMs,
-  hiddenAtWill, setHidden, withBrowser, run,
+  hiddenAtWill, setHidden, touchDown, touchUp, tap, withBrowser, run,
 };

@@ -69,21 +69,6 @@ function pageScript({start}) {
   return lines.join("\n") + "\n";
 }
 
-// A finger on the control for `key`, and lifted.
-async function touchDown(page, session, key) {
-  const box = await page.locator(`.touch button[data-key="${key}"]`).boundingBox();
-  assert.ok(box, `the control ${key} is shown`);
-  await session.send("Input.dispatchTouchEvent",
-    {type: "touchStart", touchPoints: [{x: box.x + box.width / 2, y: box.y + box.height / 2}]});
-}
-function touchUp(session) {
-  return session.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
-}
-async function tap(page, session, key) {
-  await touchDown(page, session, key);
-  await touchUp(session);
-}
-
 t.run(async () => {
   const work = t.workFolder();
   const steps = demo();
@@ -127,26 +112,26 @@ t.run(async () => {
       }
       await page.clock.runFor(100);
       await t.waitForScreen(page, work, `${where}-name`, reference.shots.name, {clock: false});
-      await tap(page, session, "Enter");
+      await t.tap(page, session, "Enter");
       assert.ok(!(await page.locator("#line").isVisible()), `${where}: the field goes with the line input`);
 
       // The instructions, by the script; then the level, by touch.
       await page.clock.runFor(steps.length - 200);
       for (const move of steps.moves) {
         if (move.wait) await page.clock.runFor(move.wait);
-        else await tap(page, session, CONTROL[move.key]);
+        else await t.tap(page, session, CONTROL[move.key]);
       }
       await page.clock.runFor(SETTLE_MS);
       await t.waitForScreen(page, work, `${where}-moved`, reference.shots.moved, {pixels: field});
-      await touchDown(page, session, "ArrowDown");
+      await t.touchDown(page, session, "ArrowDown");
       await page.clock.runFor(HOLD_MS);
-      await touchUp(session);
+      await t.touchUp(session);
       await page.clock.runFor(SETTLE_MS);
       await t.waitForScreen(page, work, `${where}-walked`, reference.shots.walked, {pixels: field});
-      await tap(page, session, "Escape");
+      await t.tap(page, session, "Escape");
       await page.clock.runFor(100);
       await t.waitForScreen(page, work, `${where}-scores`, reference.shots.scores, {clock: true});
-      await tap(page, session, "Enter");
+      await t.tap(page, session, "Enter");
       await page.clock.runFor(100);
       await t.waitForState(page, "ended");
       assert.deepStrictEqual(t.entries(await t.storedList(page)), t.entries(reference.list),
