@@ -58,7 +58,7 @@ async function playByTaps(page, session, work, steps, shots) {
       await page.tap("#line");
       await page.keyboard.type(step.name);
     }
-    if (step.shot) await t.waitForScreen(page, work, step.shot, shots[step.shot], {pixels: pixelsOf(step)});
+    if (step.shot) await t.waitForScreen(page, work, step.shot, shots[step.shot], {pixels: pixelsOf(step), clock: true});
   }
 }
 
