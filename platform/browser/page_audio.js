@@ -22,8 +22,9 @@ var kelumaAudio = (function () {
   const LOOK = 0.1;
   const FOLLOW = 1 / 256;
   const JUMP = 0.02;
-  // Looks at currentTime that tie the clock by it.
-  const CLOCK_LOOKS = 24;
+  // Looks at currentTime that tie the clock by it (its steps are up to
+  // 35 ms apart in WebKit here).
+  const CLOCK_LOOKS = 64;
   // The output's stamp is believed when its performanceTime lies less than
   // STRAY before the page's clock and no more than STAMP_AHEAD (the clocks'
   // rounding) after it: WebKit's runs ahead by the context's age. Else the
@@ -54,6 +55,13 @@ var kelumaAudio = (function () {
   // The kinds of message (speaker_worklet.js).
   const CHANGE = 0;
   const KNOWN = 1;
+  const FLOOR = 2;
+  // WebKit renders further ahead once its output is no longer exactly
+  // silent, which moves currentTime against the output by some 60 ms: where
+  // the tie is made from currentTime, the worklet adds this much to every
+  // sample (far below the output's least step), so that the tie holds when
+  // a tone starts.
+  const CLOCK_FLOOR = 1e-6;
 
   const Context = window.AudioContext || window.webkitAudioContext;
   const possible = Boolean(Context && window.AudioWorkletNode);
@@ -65,6 +73,7 @@ var kelumaAudio = (function () {
   let lookedAt = 0;  // page seconds
   const leads = [];  // currentTime's leads over the page's clock, by the last looks
   let looking = false;
+  let floored = false;  // the worklet adds CLOCK_FLOOR
   const waiting = [];  // kind, page seconds, value: three numbers a message
   let sending = false;
   let retry = 0;
@@ -209,6 +218,10 @@ var kelumaAudio = (function () {
     if (leads.length < CLOCK_LOOKS) return false;
     offset = Math.max(...leads);
     if (!looking) lookOnAndOn();
+    if (!floored) {
+      floored = true;
+      post(FLOOR, 0, CLOCK_FLOOR);
+    }
     return true;
   }
   function lookOnAndOn() {
