@@ -35,43 +35,34 @@ function call(fn, arg) {
   return `(${fn})(${arg === undefined ? "" : JSON.stringify(arg)})`;
 }
 
-// Playwright's and puppeteer's pages are alike: both wrapped the same way.
+// Playwright's and puppeteer's pages are alike: both wrapped the same way,
+// their errors and console warnings (of type `warning`) kept.
 class DriverPage {
-  constructor(page, keyboard) {
+  constructor(page, warning) {
     this.page = page;
-    this.keyboard = keyboard;
+    this.problems = [];
+    page.on("pageerror", error => this.problems.push(error.message));
+    page.on("console", message => {
+      if (message.type() === "error" || message.type() === warning) this.problems.push(message.text());
+    });
   }
   goto(url) { return this.page.goto(url); }
   reload() { return this.page.reload(); }
   evaluate(fn, arg) { return this.page.evaluate(call(fn, arg)); }
   click(selector) { return this.page.click(selector); }
-  press(key) { return this.keyboard.press(key); }
+  press(key) { return this.page.keyboard.press(key); }
   close() { return this.page.close(); }
 }
 
 class ChromiumPage extends DriverPage {
-  constructor(page) {
-    super(page, page.keyboard);
-    this.problems = [];
-    page.on("pageerror", error => this.problems.push(error.message));
-    page.on("console", message => {
-      if (message.type() === "error" || message.type() === "warning") this.problems.push(message.text());
-    });
-  }
+  constructor(page) { super(page, "warning"); }
   setSize(width, height) { return this.page.setViewportSize({width, height}); }
   // As a player clicks: where the element is, whatever its click changes.
   click(selector) { return this.page.click(selector, {force: true}); }
 }
 
 class FirefoxPage extends DriverPage {
-  constructor(page) {
-    super(page, page.keyboard);
-    this.problems = [];
-    page.on("pageerror", error => this.problems.push(error.message));
-    page.on("console", message => {
-      if (message.type() === "error" || message.type() === "warn") this.problems.push(message.text());
-    });
-  }
+  constructor(page) { super(page, "warn"); }
   setSize(width, height) { return this.page.setViewport({width, height}); }
 }
 

@@ -245,6 +245,24 @@ async function tap(page, session, key) {
   await touchUp(session);
 }
 
+// A page of `context` with touch input (a DevTools session for it), the
+// highscore list to start from in its storage (from blank.html beside
+// it), on a clock of the test's own that stands still, loading `address`;
+// its errors are kept.
+async function touchPageOnOwnClock(context, url, address) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on("pageerror", error => problems.push(error.message));
+  const session = await context.newCDPSession(page);
+  await page.goto(url + "blank.html");
+  await page.evaluate(([key, list]) => localStorage.setItem(key, list),
+    [STORED_LIST, highscoreFile().toString("base64")]);
+  await page.clock.install({time: 0});
+  await page.clock.pauseAt(1000);
+  await page.goto(address);
+  return {page, problems, session};
+}
+
 // Runs `test` with the page served (with `extra` addresses, under `prefix`)
 // and Chromium started; the test's files are removed when it passes.
 async function withBrowser(args, test, {extra = {}, prefix = "/"} = {}) {
@@ -274,5 +292,5 @@ function run(main) {
 module.exports = {
   WIDTH, HEIGHT, DEMO, STORED_LIST, testArguments, workFolder, headlessFolder, highscoreFile, entries,
   headless, canvasRgb, inside, checkPicture, pictureLayout, titleOnCanvas, titleShown, rowsFrom, pixelsChanged, waitForScreen, waitForState, storedList, terminalText, machineMs,
-  hiddenAtWill, setHidden, touchDown, touchUp, tap, withBrowser, run,
+  hiddenAtWill, setHidden, touchDown, touchUp, tap, touchPageOnOwnClock, withBrowser, run,
 };

@@ -74,16 +74,7 @@ t.run(async () => {
 
   await t.withBrowser(args, async ({browser, url}) => {
     const context = await browser.newContext({viewport: {width: 390, height: 844}, isMobile: true, hasTouch: true});
-    const page = await context.newPage();
-    const problems = [];
-    page.on("pageerror", error => problems.push(error.message));
-    const session = await context.newCDPSession(page);
-    await page.goto(url + "blank.html");
-    await page.evaluate(([key, list]) => localStorage.setItem(key, list),
-      [t.STORED_LIST, t.highscoreFile().toString("base64")]);
-    await page.clock.install({time: 0});
-    await page.clock.pauseAt(1000);
-    await page.goto(url + "?input=noon.txt");
+    const {page, problems, session} = await t.touchPageOnOwnClock(context, url, url + "?input=noon.txt");
     for (const [i, steps] of GAMES.entries()) {
       await playByTaps(page, session, work, steps, runs[i].shots);
       await t.waitForState(page, "ended", {clock: true});

@@ -84,16 +84,7 @@ t.run(async () => {
     for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}]) {
       const where = `${viewport.width}x${viewport.height}`;
       const context = await browser.newContext({viewport, isMobile: true, hasTouch: true});
-      const page = await context.newPage();
-      const problems = [];
-      page.on("pageerror", error => problems.push(error.message));
-      const session = await context.newCDPSession(page);
-      await page.goto(url + "blank.html");
-      await page.evaluate(([key, list]) => localStorage.setItem(key, list),
-        [t.STORED_LIST, t.highscoreFile().toString("base64")]);
-      await page.clock.install({time: 0});
-      await page.clock.pauseAt(1000);
-      await page.goto(url + "?input=touch.txt");
+      const {page, problems, session} = await t.touchPageOnOwnClock(context, url, url + "?input=touch.txt");
       await t.waitForState(page, "waiting", {clock: true});
 
       await page.clock.runFor(100);
