@@ -8,6 +8,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const {serve} = require("./static_server.js");
+const {program} = require("./engines.js");
 
 const WIDTH = 640;
 const HEIGHT = 350;
@@ -264,11 +265,13 @@ async function touchPageOnOwnClock(context, url, address) {
 }
 
 // Runs `test` with the page served (with `extra` addresses, under `prefix`)
-// and Chromium started; the test's files are removed when it passes.
+// and Chromium started (found on PATH or named by KELUMA_CHROMIUM, its
+// sandbox on but for root); the test's files are removed when it passes.
 async function withBrowser(args, test, {extra = {}, prefix = "/"} = {}) {
   const work = workFolder();
   const {server, url} = await serve(args.webDir, extra, prefix);
-  const browser = await args.chromium.launch({executablePath: "/usr/bin/chromium", args: ["--no-sandbox"]});
+  const browser = await args.chromium.launch({executablePath: program("KELUMA_CHROMIUM", ["chromium", "chromium-browser"]),
+    chromiumSandbox: !(process.getuid && process.getuid() === 0)});
   try {
     await test({browser, url, work});
   } catch (error) {
