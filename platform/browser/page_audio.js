@@ -15,15 +15,15 @@ var kelumaAudio = (function () {
   // The audio thread renders ahead of the output; a change comes this much
   // before its samples are rendered, at least.
   const MARGIN = 0.05;
-  // The audio clock against the page's, looked at every LOOK seconds; a
-  // stamp below the tie by more than JUMP (the audio clock stopped, beyond
-  // the steps in which Firefox's move) starts anew.
-  const LOOK = 0.05;
-  const JUMP = 0.05;
-  // Looks whose highest lead ties the clocks: 6.4 s of them; from
-  // currentTime (its steps are up to 35 ms apart in WebKit here) the first
-  // CLOCK_LOOKS of them before the tie holds.
-  const LEADS = 128;
+  // The audio clock against the page's, looked at every LOOK seconds at
+  // most: each look follows this share of the difference (the clocks' drift,
+  // not the jitter of the audio thread's stamps); a jump beyond JUMP (the
+  // audio clock stopped) starts anew.
+  const LOOK = 0.1;
+  const FOLLOW = 1 / 256;
+  const JUMP = 0.02;
+  // Looks at currentTime that tie the clock by it (its steps are up to
+  // 35 ms apart in WebKit here).
   const CLOCK_LOOKS = 64;
   // The output's stamp is believed when its performanceTime lies less than
   // STRAY before the page's clock and no more than STAMP_AHEAD (the clocks'
@@ -71,8 +71,7 @@ var kelumaAudio = (function () {
   let latency = LATENCY;
   let offset = null;  // the audio clock minus the page's, in seconds
   let lookedAt = 0;  // page seconds
-  const leads = [];  // the audio clock's leads over the page's, by the last looks
-  let fromClock = false;  // the tie is made from currentTime
+  const leads = [];  // currentTime's leads over the page's clock, by the last looks
   let looking = false;
   let floored = false;  // the worklet adds CLOCK_FLOOR
   const waiting = [];  // kind, page seconds, value: three numbers a message
@@ -164,7 +163,7 @@ var kelumaAudio = (function () {
   function quietIn(seconds) {
     clearTimeout(quietTimer);
     quietTimer = setTimeout(() => {
-      if (!sounding && !held && resumesQuickly && !fromClock) suspend();
+      if (!sounding && !held && resumesQuickly && leads.length === 0) suspend();
     }, Math.max(0, seconds) * 1000);
   }
 
@@ -183,55 +182,53 @@ var kelumaAudio = (function () {
   }
 
   // Whether the audio clock is tied to the page's, so that messages go.
-  // Either clock it is read from moves in the audio thread's steps (so do
-  // Firefox's stamps): the tie is its highest lead over the page's clock
-  // over the last LEADS looks, made every TIE_RETRY before it holds and
-  // every LOOK after, also in silence, while the context runs. A stamp
-  // below it by more than JUMP (the audio clock stopped) starts anew.
   function tied() {
     if (!node || context.state !== "running") return false;
     const now = performance.now() / 1000;
     if (offset !== null && now < lookedAt + LOOK) return true;
-    const stamped = stampedLead(now);
+    const stamped = stampedOffset(now);
     if (Number.isNaN(stamped)) return false;
     lookedAt = now;
-    const fromStamps = stamped !== null;
-    const lead = fromStamps ? stamped : clockLead();
-    if (fromStamps === fromClock || (fromStamps && offset !== null && lead < offset - JUMP)) leads.length = 0;
-    fromClock = !fromStamps;
-    leads.push(lead);
-    if (leads.length > LEADS) leads.shift();
-    if (fromClock && leads.length < CLOCK_LOOKS) return false;
-    offset = Math.max(...leads);
-    if (!looking) lookOnAndOn();
-    if (fromClock && !floored) {
-      floored = true;
-      post(FLOOR, 0, CLOCK_FLOOR);
-    }
+    if (stamped === null) return tiedToClock();
+    if (offset === null || leads.length > 0 || Math.abs(stamped - offset) > JUMP) offset = stamped;
+    else offset += (stamped - offset) * FOLLOW;
+    leads.length = 0;
     return true;
   }
   // The audio clock minus the page's at page time `now` (seconds) from the
   // output's stamp; null where the stamp is not believed, NaN while the
   // output has not stamped a sample since the context started (a stamp
   // from before a suspension tells of the clock before it).
-  function stampedLead(now) {
+  function stampedOffset(now) {
     if (!context.getOutputTimestamp) return null;
     const stamp = context.getOutputTimestamp();
     if (!(stamp.contextTime > startedAt)) return NaN;
     const at = stamp.performanceTime / 1000;
     return at > now - STRAY && at <= now + STAMP_AHEAD ? stamp.contextTime - at : null;
   }
-  // From currentTime and the latencies, both clocks read together.
-  function clockLead() {
+  // The tie from currentTime, which moves in the audio thread's steps: its
+  // lead over the page's clock at its highest over the last CLOCK_LOOKS
+  // looks, made every TIE_RETRY before the first tie and every LOOK after,
+  // also in silence, while the context runs (both clocks read together).
+  function tiedToClock() {
     const audio = context.currentTime;
     const page = performance.now() / 1000;
-    return audio - (context.baseLatency || 0) - (context.outputLatency || 0) - page;
+    leads.push(audio - (context.baseLatency || 0) - (context.outputLatency || 0) - page);
+    if (leads.length > CLOCK_LOOKS) leads.shift();
+    if (leads.length < CLOCK_LOOKS) return false;
+    offset = Math.max(...leads);
+    if (!looking) lookOnAndOn();
+    if (!floored) {
+      floored = true;
+      post(FLOOR, 0, CLOCK_FLOOR);
+    }
+    return true;
   }
   function lookOnAndOn() {
     looking = true;
     setTimeout(() => {
       looking = false;
-      if (offset !== null && tied()) lookOnAndOn();
+      if (leads.length === CLOCK_LOOKS && tied()) lookOnAndOn();
     }, LOOK * 1000);
   }
 
