@@ -79,10 +79,15 @@ wait_for_window_title ' x2$'
 sleep 0.3
 fast_from=$(audio_bytes)
 fast_at=$(replay_time)
+fast_since=$(date +%s%N)
 sleep 1
-silent_since "$fast_from" || fail "the sound plays at x2"
 went=$(($(replay_time) - fast_at))
-[ "$went" -ge 150 ] && [ "$went" -le 250 ] || fail "x2 went $went hundredths in a second"
+# The real time that passed meanwhile, in hundredths: a loaded machine
+# sleeps longer than asked.
+real=$((($(date +%s%N) - fast_since) / 10000000))
+silent_since "$fast_from" || fail "the sound plays at x2"
+[ "$((went * 100))" -ge "$((real * 150))" ] && [ "$((went * 100))" -le "$((real * 250))" ] ||
+    fail "x2 went $went hundredths in $real"
 xdotool key F5
 wait_for_window_title ' x1$'
 sleep 0.3
