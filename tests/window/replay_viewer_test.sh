@@ -56,19 +56,24 @@ paused_from=$(audio_bytes)
 sleep 0.7
 [ "$(replay_time)" = "$paused" ] || fail "the time went on in the pause: $(title)"
 silent_since "$paused_from" || fail "the melody sounds in the pause"
-# Three steps, each to the next tick of the timer: the first from where
-# the pause came, the others one tick (54.9 ms) each.
-shortest=1
+# The first step goes to the next tick of the timer, which may lie within
+# the hundredth that the title shows; each one after it is one tick
+# (54.9 ms).
+xdotool key F7
+sleep 0.2
+aligned=$(replay_time)
+[ $((aligned - paused)) -ge 0 ] && [ $((aligned - paused)) -le 6 ] ||
+    fail "the first step went from $paused to $aligned hundredths"
+paused=$aligned
+moved() { [ "$(replay_time)" -gt "$paused" ]; }
 for step in 1 2 3; do
     xdotool key F7
-    moved() { [ "$(replay_time)" -gt "$paused" ]; }
     retry 20 moved || fail "step $step did not move the time: $(title)"
     sleep 0.2
     stepped=$(replay_time)
-    [ $((stepped - paused)) -ge "$shortest" ] && [ $((stepped - paused)) -le 6 ] ||
+    [ $((stepped - paused)) -ge 5 ] && [ $((stepped - paused)) -le 6 ] ||
         fail "step $step went from $paused to $stepped hundredths"
     paused=$stepped
-    shortest=5
 done
 title_matches ' - PAUSE$' || fail "a step ended the pause: $(title)"
 
